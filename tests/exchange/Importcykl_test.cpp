@@ -932,18 +932,15 @@ TEST_F(CyklImportu, BytesChangedWithinTheirStampsSecondAreReadAndNeverDeletedUnr
     int Najpierw;           // the order of the shop's first bytes
     bool Czeka;             // which do not read whole yet
     int Potem;              // the order of the bytes that take their place
-    int PoPobraniu;         // after this fetch of the file
-    bool PodPrzejeta;       // counting only its fetches under the name taken
+    int PoPobraniu;         // after this fetch of the file, under any name
     std::string Zapisane;   // the orders stored in the end
     bool Stary = false;     // stamped an hour back, as by a server whose clock is behind ours
   };
   const Przypadek Przypadki[] = {
-      {"replaced right after the fetch that judged it", 1, false, 2, 1, false, "2"},
-      {"the same, stamped by a clock an hour behind", 1, false, 2, 1, false, "2", true},
-      // How often the shop's name is fetched before the take depends on how
-      // long the run's looks take; the first fetch of the name taken does not.
-      {"replaced right after the fetch of the name taken", 1, false, 3, 1, true, "1,3"},
-      {"a waiting file that becomes whole", 2, true, 2, 1, false, "2"},
+      {"replaced right after the fetch that judged it", 1, false, 2, 1, "2"},
+      {"the same, stamped by a clock an hour behind", 1, false, 2, 1, "2", true},
+      {"replaced right after the fetch of the name taken", 1, false, 3, 2, "1,3"},
+      {"a waiting file that becomes whole", 2, true, 2, 1, "2"},
   };
   int N = 0;
   for (const Przypadek& P : Przypadki) {
@@ -958,8 +955,7 @@ TEST_F(CyklImportu, BytesChangedWithinTheirStampsSecondAreReadAndNeverDeletedUnr
     ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Najpierw);
     if (P.Stary)
       fs::last_write_time(Korzen.Path() + "/imp_dok_0001_a.xml", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    nettest::ScriptedFtpServer Ftp(
-        Korzen.Path(), {{P.PodPrzejeta ? "_imp_dok_0001_a.xml" : "imp_dok_0001_a.xml", P.PoPobraniu, Bajty.Path() + "/potem"}});
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {{"imp_dok_0001_a.xml", P.PoPobraniu, Bajty.Path() + "/potem"}});
     K.WyslijNaFTP = true;
     hlvtest::UstawFtp(
         K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},

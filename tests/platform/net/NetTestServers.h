@@ -198,6 +198,10 @@ def pending(pid):
                 return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1))
     return 0
 class Handler(FTPHandler):
+    # A file sent with sendfile() lends its pages to the socket until the
+    # peer reads them: bytes changed in place after the send would still
+    # reach the peer of the send before.
+    use_sendfile = False
     def on_file_sent(self, file):
         for s in swaps:
             if os.path.basename(file).endswith(s["suffix"]):
