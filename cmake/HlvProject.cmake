@@ -6,9 +6,10 @@ function(hlv_target_options target)
   # compile with the same flags and share one compiler cache. Not in optimised
   # builds, where GCC 12 warns falsely (restrict in char_traits, destroying
   # delete). Debug information stays in a .dwo file beside each object: the
-  # linker need not copy it into each of several hundred test programs.
+  # linker need not copy it into each of several hundred test programs. A
+  # section per function lets the linker leave out what a program never calls.
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>
-    $<$<CONFIG:Debug>:-gsplit-dwarf> -fexec-charset=CP1250)
+    $<$<CONFIG:Debug>:-gsplit-dwarf> -ffunction-sections -fdata-sections -fexec-charset=CP1250)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
     HLV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}

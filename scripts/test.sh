@@ -22,6 +22,8 @@ stage() {
 }
 
 bash scripts/install-deps.sh
+# The build takes some 7 GB: a failed link then reads as the disk it lacked.
+echo "== $(df -h --output=avail "$root" | tail -1 | tr -d ' ') free on the build's disk"
 stage "dependencies checked"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -26,7 +26,7 @@ namespace {
 // value of a version resource (language in the low half, code page in the
 // high half), written in hex; the string values sit under the key that it
 // selects, Polish in code page 1250.
-__attribute__((used, section(".hlvver"))) const char VersionTable[] =
+__attribute__((used, retain, section(".hlvver"))) const char VersionTable[] =
     "\\VarFileInfo\\Translation=04E20415\n"
     "\\StringFileInfo\\041504e2\\CompanyName=DRAVIK\n"
     "\\StringFileInfo\\041504e2\\FileDescription=HLV < - > Sklep Internetowy\n"

@@ -18,7 +18,7 @@
 #   -o LOG_DIR   where each run's output goes (a new folder in the
 #                temporary folder by default)
 #   PROGRAM      a test program; by default every window test program of
-#                build/ (or of HLV_BUILD_DIR): those on the window layer
+#                build/ (or of HLV_BUILD_DIR)
 #
 # The services are those whose env.sh is sourced (HLV_TEST_DSN set), else
 # the script starts its own with scripts/services.sh and stops them at the end.
@@ -48,10 +48,15 @@ shift $((OPTIND - 1))
 build=${HLV_BUILD_DIR:-$root/build}
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
-  # The programs on the window layer, which is on Qt's widgets.
-  for p in "$build"/tests/test_*_test; do
-    [ -x "$p" ] && readelf -d "$p" 2>/dev/null | grep -q 'NEEDED.*libQt6Widgets' && programs+=("$p")
-  done
+  # Every test program links the window layer; those whose tests show a form,
+  # a message box or the wait window (or script an answer to one) are the
+  # window test programs. tests/a/b/X_test.cpp builds test_a_b_X_test.
+  while read -r source; do
+    p=$build/tests/test_$(echo "${source#"$root/tests/"}" | tr / _)
+    p=${p%.cpp}
+    [ -x "$p" ] && programs+=("$p")
+  done < <(grep -lE 'ModalAnswers|MessageBoxAnswers|DialogAnswers|PopupAnswers|AnswerModal|AnswerWaitWindow|PoPostepie|ShowModal|->Show\(|TFm[A-Za-z]+|OknoPostepu|Wykaz\(' \
+             $(find "$root/tests" -name '*_test.cpp') | sort)
 fi
 if [ ${#programs[@]} -eq 0 ]; then
   echo "no window test programs in $build/tests: build them first (cmake --build $build)" >&2
