@@ -114,8 +114,13 @@ std::string OdbcConnection::Scalar(const std::string &sql) {
 OpenTransaction::OpenTransaction(const std::string &connectString, const std::string &sql) : conn_(connectString) {
   Check(SQLSetConnectAttr(conn_.Handle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
         SQL_HANDLE_DBC, conn_.Handle(), "SQL_AUTOCOMMIT_OFF");
-  conn_.Exec(sql);
+  Exec(sql);
   start_ = conn_.Scalar("select to_char(localtimestamp(3), 'YYYY-MM-DD HH24:MI:SS.MS')");
+}
+
+void OpenTransaction::Exec(const std::string &sql) {
+  conn_.Exec(sql);
+  written_ = conn_.Scalar("select to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US')");
 }
 
 OpenTransaction::~OpenTransaction() {
@@ -128,7 +133,7 @@ void OpenTransaction::Commit() {
 }
 
 void OpenTransaction::WaitForALaterSecond(OdbcConnection &observer) const {
-  const std::string later = "select case when date_trunc('second', localtimestamp) > timestamp '" + start_ +
+  const std::string later = "select case when date_trunc('second', localtimestamp) > timestamp '" + written_ +
                             "' then 1 else 0 end";
   while (observer.Scalar(later) != "1") std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }

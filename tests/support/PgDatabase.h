@@ -43,18 +43,21 @@ public:
 
   void Commit();
   // Further statements of the same transaction.
-  void Exec(const std::string &sql) { conn_.Exec(sql); }
-  // Its start on the server's clock, the stamp its rows carry as getdate():
-  // "yyyy-mm-dd hh:mm:ss.mmm".
+  void Exec(const std::string &sql);
+  // Its start on the server's clock: "yyyy-mm-dd hh:mm:ss.mmm".
   const std::string &Start() const { return start_; }
-  // Returns once the server's clock is in a later second than the start, so
-  // a time taken now differs from it even to the whole second.
+  // Returns once the server's clock is in a later second than every stamp
+  // its statements took (getdate() takes the clock at the transaction's
+  // first write, which a busy server runs well after the start), so a time
+  // taken now differs from them even to the whole second.
   void WaitForALaterSecond(OdbcConnection &observer) const;
 
 private:
   OdbcConnection conn_;
   bool open_ = true;
   std::string start_;
+  // The server's clock after its last statement.
+  std::string written_;
 };
 
 // The driver's diagnostic records of a handle, one line each.
