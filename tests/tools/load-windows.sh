@@ -126,7 +126,8 @@ for job in "${queue[@]}"; do
   running=$((running + 1))
   started=$((started + 1))
 done
-for p in "${run_pids[@]}"; do wait "$p" || true; done
+# A run that wait -n already reaped is no child any more: said quietly.
+for p in "${run_pids[@]}"; do wait "$p" 2>/dev/null || true; done
 
 for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
 busy_pids=()
