@@ -3,10 +3,13 @@
 // own, for the tests of a program on a standby and across a failover.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -27,7 +30,7 @@ class ZZapasowa {
     Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
             RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
     if (!Ustawienia.empty()) std::ofstream(K() + "/g/postgresql.conf", std::ios::app) << Ustawienia << "\n";
-    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
             "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
     Glowny = true;
     Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
@@ -35,7 +38,7 @@ class ZZapasowa {
     WykonajPlik(Schemat);
   }
   ~ZZapasowa() {
-    const std::string Stop = Jako() + Bin() + "pg_ctl -m immediate -w stop -D '" + K();
+    const std::string Stop = PgCtl() + "-m immediate -w stop -D '" + K();
     if (Zapas) std::system((Stop + "/z' >/dev/null 2>&1").c_str());
     if (Glowny) std::system((Stop + "/g' >/dev/null 2>&1").c_str());
   }
@@ -50,24 +53,33 @@ class ZZapasowa {
   std::string NaZapasowej(const std::string& Sql) { return Wartosc(Sql, "/zs"); }
   // The same on the primary.
   std::string NaGlownej(const std::string& Sql) { return Wartosc(Sql, ""); }
+  // Returns once the standby streams the primary's WAL: a standby takes
+  // connections before its receiver has reached the primary, and what the
+  // primary writes before that reaches the standby only if the primary is
+  // still up when it does.
   void UruchomZapasowa() {
     Uruchom(Jako() + Bin() + "pg_basebackup -N -h '" + K() + "' -U hlv -D '" + K() + "/z' -R -X stream -c fast");
     Uruchom(Jako() + "mkdir '" + K() + "/zs'");
     StartZapasowej("/zs");
+    const auto Do = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (NaGlownej("select count(*) from pg_stat_replication where state = 'streaming'") != "1") {
+      ASSERT_LT(std::chrono::steady_clock::now(), Do) << "the standby did not stream from the primary in 5 min";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   // The failover: the primary stops and the standby (started again where it
   // was stopped, with only the WAL it had) ends its recovery; -w returns
   // once it takes writes.
   void Promuj() {
-    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/g'");
+    Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/g'");
     Glowny = false;
     if (!Zapas) StartZapasowej("/zs");
-    Uruchom(Jako() + Bin() + "pg_ctl -w promote -D '" + K() + "/z'");
+    Uruchom(PgCtl() + "-w promote -D '" + K() + "/z'");
   }
   // Stops the standby: it keeps only the WAL it had, whatever the primary
   // writes from now on.
   void ZatrzymajZapasowa() {
-    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/z'");
+    Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/z'");
     Zapas = false;
   }
   // The failover behind the primary's address: the standby promoted runs
@@ -122,18 +134,30 @@ class ZZapasowa {
   }
   static std::string Bin() { return "/usr/lib/postgresql/15/bin/"; }
   static std::string Jako() { return getuid() == 0 ? "runuser -u postgres -- " : ""; }
+  // pg_ctl waits 60 s by default for a start, stop or promotion, which a
+  // busy machine can pass.
+  static std::string PgCtl() { return Jako() + Bin() + "pg_ctl -t 300 "; }
   std::string K() const { return Dir.Path(); }
   std::string Psql(const std::string& Gniazdo = std::string()) const {
     return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + Gniazdo + "' -U hlv ";
   }
   // The standby's server, on the sockets of the folders given after K().
   void StartZapasowej(const std::string& Gniazda) {
-    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
+    Uruchom(PgCtl() + "-D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
             "-c unix_socket_directories='" + K() + Gniazda + "' -c fsync=off\" start");
     Zapas = true;
   }
-  static void Uruchom(const std::string& Polecenie) {
-    ASSERT_EQ(std::system((Polecenie + " >/dev/null 2>&1").c_str()), 0) << Polecenie;
+  // A failure shows what the command and both servers said last.
+  void Uruchom(const std::string& Polecenie) {
+    const std::string Wyjscie = K() + "/polecenie.out";
+    ASSERT_EQ(std::system((Polecenie + " >'" + Wyjscie + "' 2>&1").c_str()), 0)
+        << Polecenie << "\n" << Ogon(Wyjscie) << "\nprimary:\n" << Ogon(K() + "/g.log") << "\nstandby:\n"
+        << Ogon(K() + "/z.log");
+  }
+  static std::string Ogon(const std::string& Plik) {
+    std::ifstream We(Plik, std::ios::binary);
+    const std::string Tekst((std::istreambuf_iterator<char>(We)), std::istreambuf_iterator<char>());
+    return Tekst.size() > 2000 ? Tekst.substr(Tekst.size() - 2000) : Tekst;
   }
   TempDir Dir;
   bool Glowny = false;

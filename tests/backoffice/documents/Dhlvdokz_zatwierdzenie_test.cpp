@@ -305,6 +305,36 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseLinkDroppedIsSettledBeforeTheNextSave) {
   }
 }
 
+// The server ends the session just after storing the commit, as a restart or
+// an administrator does, and still takes connections: a connection of the
+// program's own asks, and the save is told stored; once connected again the
+// document is not stored twice.
+TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionTheServerEndedIsAskedOnAConnectionOfItsOwn) {
+  Zerwij = [&] {
+    const std::string Pid = W.Scalar(
+        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
+        " and state like 'idle%'");
+    ASSERT_FALSE(Pid.empty());
+    ASSERT_EQ(W.Scalar("select pg_terminate_backend(" + Pid + ", 10000)"), "1");
+  };
+  auto Koniec = ScopeExit([&] { Zerwij = {}; });
+  auto D = Przyjecie();
+  Zatwierdzenie = zZerwanePo;
+  std::string Blad;
+  try {
+    D->Zapisz();
+  } catch (const std::exception& E) {
+    Blad = E.what();
+  }
+  EXPECT_EQ(Blad, "");
+  EXPECT_EQ(WPamieci(D.get()), "1:10:zapisany");
+  EXPECT_EQ(Stan(), "1 1 110.000");
+  if (!B->GetPolaczenieAktywne()) PolaczPonownie();
+  D->Zapisz();
+  EXPECT_EQ(Stan(), "1 1 110.000");
+  EXPECT_EQ(W.Count("select count(*) from Dok where DokId = " + std::to_string(D->GetId())), 1);
+}
+
 // The link is lost as the commit is sent and the server keeps the session
 // idle in its transaction, as it does until its keepalives find the link
 // gone. The program ends its own orphaned session rather than wait for the
