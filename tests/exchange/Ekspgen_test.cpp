@@ -433,8 +433,12 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
     std::sort(Wynik.begin(), Wynik.end());
     EXPECT_EQ(Wynik, P.Wynik);
     EXPECT_FALSE(K.WymusEksportKontrahentow);
-    // The server's time at the start of the run, the bound's millisecond off.
-    EXPECT_GE(static_cast<double>(K.DataCzasZmianyKontrDoZapisu) + 2.0 / MSecsPerDay, static_cast<double>(Przed));
+    // The server's time at the start of the run, the bound's millisecond
+    // off; getdate() rounds to the millisecond (up to half of one later) and
+    // the bound's time is read cut to it (up to one earlier).
+    EXPECT_GE(static_cast<double>(K.DataCzasZmianyKontrDoZapisu) + 3.0 / MSecsPerDay, static_cast<double>(Przed))
+        << "the bound is " << (static_cast<double>(Przed) - static_cast<double>(K.DataCzasZmianyKontrDoZapisu)) * MSecsPerDay
+        << " ms before the server's time at the start";
     EXPECT_EQ(K.DataCzasOstatniejZmianyKontr, P.Od);  // stored only by the cycle
     EXPECT_EQ(Log, (Teksty{"Rozpocz\xEAto generowanie danych: " + std::to_string(P.Wynik.size()) + " kontrahent\xF3w.",
                            "Zako\xF1"
@@ -478,7 +482,9 @@ TEST_F(Towary, WithoutStateEveryActiveProductOfTheFilterIsSentAndTheSentSetWaits
                          "Zako\xF1"
                          "czono generowanie danych towar\xF3w."}));
   EXPECT_TRUE(K.BuforTowarowWczytany);
-  EXPECT_GE(static_cast<double>(K.DataCzasZmianyTowDoZapisu) + 2.0 / MSecsPerDay, static_cast<double>(Przed));
+  // The server's time at the start, within the bound's millisecond and the
+  // two roundings, as the contractors' bound above.
+  EXPECT_GE(static_cast<double>(K.DataCzasZmianyTowDoZapisu) + 3.0 / MSecsPerDay, static_cast<double>(Przed));
   // The sent set changes with the cycle's merge, after the file is written.
   EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
   EXPECT_EQ(Zbior(E->TowaryWyslaneDodane), (Idy{101, 102, 103, 105}));
