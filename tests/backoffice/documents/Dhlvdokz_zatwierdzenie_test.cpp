@@ -127,6 +127,15 @@ struct ZapisBezOdpowiedzi : ::testing::Test, hlvtest::SlownikiNaBazie {
     return std::to_string(P->GetIloscPozycji()) + ":" + std::to_string(static_cast<int>(P->GetIloscPlus())) + ":" +
            (d->CzyNowy() ? "nowy" : "zapisany");
   }
+  // Ends the program's session on the server, as a restart or an
+  // administrator does.
+  void ZakonczSesjeProgramu() {
+    const std::string Pid = W.Scalar(
+        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
+        " and state like 'idle%'");
+    ASSERT_FALSE(Pid.empty());
+    ASSERT_EQ(W.Scalar("select pg_terminate_backend(" + Pid + ", 10000)"), "1");
+  }
   void PolaczPonownie() {
     ASSERT_FALSE(B->GetPolaczenieAktywne());
     B->PolaczBezOkna("Test", "ADMIN", true);
@@ -256,12 +265,8 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseLinkDroppedIsSettledBeforeTheNextSave) {
     Admin.Exec("alter database \"" + W.Db.Name() + "\" allow_connections " + (Wolno ? "true" : "false"));
   };
   Zerwij = [&] {
-    const std::string Pid = W.Scalar(
-        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
-        " and state like 'idle%'");
-    ASSERT_FALSE(Pid.empty());
     Polaczenia(false);
-    ASSERT_EQ(W.Scalar("select pg_terminate_backend(" + Pid + ", 10000)"), "1");
+    ZakonczSesjeProgramu();
   };
   // ASSERT leaves the test: the database takes connections again whatever happens.
   auto Koniec = ScopeExit([&] {
@@ -310,13 +315,7 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseLinkDroppedIsSettledBeforeTheNextSave) {
 // program's own asks, and the save is told stored; once connected again the
 // document is not stored twice.
 TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionTheServerEndedIsAskedOnAConnectionOfItsOwn) {
-  Zerwij = [&] {
-    const std::string Pid = W.Scalar(
-        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
-        " and state like 'idle%'");
-    ASSERT_FALSE(Pid.empty());
-    ASSERT_EQ(W.Scalar("select pg_terminate_backend(" + Pid + ", 10000)"), "1");
-  };
+  Zerwij = [&] { ZakonczSesjeProgramu(); };
   auto Koniec = ScopeExit([&] { Zerwij = {}; });
   auto D = Przyjecie();
   Zatwierdzenie = zZerwanePo;
