@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Runs window test programs many times side by side on a busy machine, where
-# a job's wait window shows and a worker's timing moves: the faults that a
-# quiet machine hides. Run by hand; it reports the failures per program and
-# keeps every run's output.
+# Runs the window tests many times side by side on a busy machine, where a
+# job's wait window shows and a worker's timing moves: the faults that a
+# quiet machine hides. Run by hand; it reports the failures per set of tests
+# and keeps every run's output.
 #
 #   tests/tools/load-windows.sh [-n RUNS] [-j AT_ONCE] [-b BUSY] [-t SECONDS]
 #                               [-f GTEST_FILTER] [-o LOG_DIR] [PROGRAM...]
 #
-#   -n RUNS      runs of each program (20)
+#   -n RUNS      runs of each set of tests (20)
 #   -j AT_ONCE   runs at the same time (12)
 #   -b BUSY      busy loops started beside them for the whole time, stopped
 #                at the end (the machine's cores less one; 0 takes the
 #                machine's load as it is)
 #   -t SECONDS   the whole time allowed (3600): no run starts after it, and a
 #                run still going then is stopped and counted as failed
-#   -f FILTER    the tests of each program to run (--gtest_filter), all by default
+#   -f FILTER    the tests of each run (--gtest_filter), by default those of
+#                its source file, or all of a PROGRAM named
 #   -o LOG_DIR   where each run's output goes (a new folder in the
 #                temporary folder by default)
-#   PROGRAM      a test program; by default every window test program of
-#                build/ (or of HLV_BUILD_DIR)
+#   PROGRAM      a test program, a set of its own; by default each source
+#                file of window tests is a set, run by its program of build/
+#                (or of HLV_BUILD_DIR)
 #
 # The services are those whose env.sh is sourced (HLV_TEST_DSN set), else
 # the script starts its own with scripts/services.sh and stops them at the end.
@@ -46,15 +48,33 @@ done
 shift $((OPTIND - 1))
 
 build=${HLV_BUILD_DIR:-$root/build}
-programs=("$@")
-if [ ${#programs[@]} -eq 0 ]; then
-  # Every test program links the window layer; those whose tests show a form,
-  # a message box or the wait window (or script an answer to one) are the
-  # window test programs. tests/a/b/X_test.cpp builds test_a_b_X_test.
+# A set of tests: its name (its runs' logs), its program and its filter.
+names=() programs=() filters=()
+for p in "$@"; do
+  names+=("$(basename "$p")") programs+=("$p") filters+=("$filter")
+done
+if [ $# -eq 0 ]; then
+  # The window tests are those that show a form, a message box or the wait
+  # window (or script an answer to one). tests/a/b/X_test.cpp is a test of
+  # the program test_a_b, or of test_a_b_X_test when tests/CMakeLists.txt
+  # names it a program of its own; its set is named test_a_b_X_test.
   while read -r source; do
-    p=$build/tests/test_$(echo "${source#"$root/tests/"}" | tr / _)
-    p=${p%.cpp}
-    [ -x "$p" ] && programs+=("$p")
+    rel=${source#"$root/tests/"}
+    name=test_$(echo "${rel%.cpp}" | tr / _)
+    if grep -q "$rel" "$root/tests/CMakeLists.txt"; then
+      p=$build/tests/$name
+    else
+      p=$build/tests/test_$(dirname "$rel" | tr / _)
+    fi
+    [ -x "$p" ] || continue
+    f=$filter
+    if [ -z "$f" ]; then
+      # Its suites, with their instances (Prefix/Suite.Name/N) and types
+      # (Suite/N.Name).
+      f=$(grep -oE '^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\([A-Za-z0-9_]+,' "$source" |
+          sed -E 's/^[A-Z_]+\(//; s/,$//' | sort -u | sed 's|.*|&.*:*/&.*:&/*|' | paste -sd:)
+    fi
+    names+=("$name") programs+=("$p") filters+=("$f")
   done < <(grep -lE 'ModalAnswers|MessageBoxAnswers|DialogAnswers|PopupAnswers|AnswerModal|AnswerWaitWindow|PoPostepie|ShowModal|->Show\(|TFm[A-Za-z]+|OknoPostepu|Wykaz\(' \
              $(find "$root/tests" -name '*_test.cpp') | sort)
 fi
@@ -90,11 +110,11 @@ done
 
 start=$(date +%s)
 deadline=$((start + seconds))
-echo "${#programs[@]} program(s), $runs run(s) each, $at_once at once, $busy busy loop(s), until $(date -d "@$deadline" +%T); output in $logs"
+echo "${#programs[@]} set(s) of tests, $runs run(s) each, $at_once at once, $busy busy loop(s), until $(date -d "@$deadline" +%T); output in $logs"
 
 # One run: its output in LOG; its status in LOG.rc (124 when stopped at the deadline).
 run_one() {
-  local program=$1 log=$2 left=$3
+  local program=$1 filter=$2 log=$3 left=$4
   local args=()
   [ -n "$filter" ] && args+=("--gtest_filter=$filter")
   local rc=0
@@ -104,7 +124,7 @@ run_one() {
 
 declare -a queue=()
 for ((r = 1; r <= runs; ++r)); do
-  for p in "${programs[@]}"; do queue+=("$p|$r"); done
+  for i in "${!programs[@]}"; do queue+=("$i|$r"); done
 done
 
 running=0
@@ -119,9 +139,9 @@ for job in "${queue[@]}"; do
   done
   now=$(date +%s)
   if [ "$now" -ge "$deadline" ]; then break; fi
-  program=${job%|*}
+  i=${job%|*}
   run=${job#*|}
-  run_one "$program" "$logs/$(basename "$program").$run.log" $((deadline - now)) &
+  run_one "${programs[$i]}" "${filters[$i]}" "$logs/${names[$i]}.$run.log" $((deadline - now)) &
   run_pids+=($!)
   running=$((running + 1))
   started=$((started + 1))
@@ -134,8 +154,7 @@ busy_pids=()
 
 echo "$started of ${#queue[@]} run(s) started in $(( $(date +%s) - start )) s"
 status=0
-for p in "${programs[@]}"; do
-  name=$(basename "$p")
+for name in "${names[@]}"; do
   total=0 failed=0
   declare -A tests=()
   for rcfile in "$logs/$name".*.log.rc; do

@@ -114,7 +114,7 @@ TEST(Komunikaty, TheLastMessageComesOnTopWithTheEarlierInsideIt) {
   EXPECT_EQ(Pokazane.size(), 1u);
 }
 
-TEST(WagaPrzyKasie, AnswersOfThePoll) {
+TEST(SterownikWagiPrzyKasie, AnswersOfThePoll) {
   FalszywySterownik S(7, "WPK");
   THLVBibliotekaSterownika B(&S.R);
   intptr_t Sesja = 0;

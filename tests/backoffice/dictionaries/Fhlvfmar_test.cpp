@@ -71,10 +71,10 @@ void Okno(std::function<int(T*)> Praca) {
   hlvtest::AnswerModal(Odpowiedz<T>(Praca));
 }
 
-struct Artykuly : ::testing::Test {
+struct OknaArtykulow : ::testing::Test {
   BazaDlaOkien B;
   std::vector<std::string> Bledy;
-  Artykuly() {
+  OknaArtykulow() {
     for (int N : {11, 12, 13, 26}) B.Prawo(N, true);
     B.Wykazy()->WczytajParametry();
     B.Wykazy()->ParametrKonfiguracji(59, true)->SetValue("1");
@@ -101,7 +101,7 @@ struct Artykuly : ::testing::Test {
   int Rozmiarow(int ArtId) { return B.Liczba("select count(*) from Towar where ArtId = " + S(ArtId)); }
 };
 
-TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
+TEST_F(OknaArtykulow, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
   Towary(101, 103, "31");
   Towary(104, 104, "32");
   auto A = Artykul(31);
@@ -191,7 +191,7 @@ TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
   EXPECT_TRUE(Application->ModalAnswers.empty());
 }
 
-TEST_F(Artykuly, ColumnsAndSortStayWithTheUserAndMarginsNeedTheirRight) {
+TEST_F(OknaArtykulow, ColumnsAndSortStayWithTheUserAndMarginsNeedTheirRight) {
   Towary(101, 103, "31");
   auto A = Artykul(31);
   Okno<TFmHLVFormularzArtykulu>([&](TFmHLVFormularzArtykulu* F) {
@@ -234,7 +234,7 @@ TEST_F(Artykuly, ColumnsAndSortStayWithTheUserAndMarginsNeedTheirRight) {
   EXPECT_TRUE(Application->ModalAnswers.empty());
 }
 
-TEST_F(Artykuly, AReplicatedArticleIsReadOnly) {
+TEST_F(OknaArtykulow, AReplicatedArticleIsReadOnly) {
   B.Wykazy()->ParametrKonfiguracji(224, true)->SetValue("5");
   B.Wykazy()->IleSklepowWSieci = 3;
   B.Sql("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1041, 31, 'CentrArtId', '7')");
@@ -264,7 +264,7 @@ TEST_F(Artykuly, AReplicatedArticleIsReadOnly) {
   EXPECT_EQ(B.Liczba("select count(*) from Artykul where ArtId = 31"), 1);
 }
 
-TEST_F(Artykuly, ANewArticleWithAUsedNameIsSavedOnlyAfterYes) {
+TEST_F(OknaArtykulow, ANewArticleWithAUsedNameIsSavedOnlyAfterYes) {
   auto A = Artykul(-1);
   Okno<TFmHLVFormularzArtykulu>([](TFmHLVFormularzArtykulu* F) {
     EXPECT_EQ(F->Caption(), "Nowy artykuł");
@@ -291,7 +291,7 @@ TEST_F(Artykuly, ANewArticleWithAUsedNameIsSavedOnlyAfterYes) {
   EXPECT_EQ(B.Wartosc("select ArtNazwa from Artykul where ArtId = 34"), "Buty");
 }
 
-TEST_F(Artykuly, ChosenProductsJoinUpToAHundredSizesWithTheLowestSizesCommonFields) {
+TEST_F(OknaArtykulow, ChosenProductsJoinUpToAHundredSizesWithTheLowestSizesCommonFields) {
   // The first product of an article without sizes is taken as it is.
   Towary(201, 205, "null", "5");
   B.Sql("update Towar set CenaDet = 7, Opis1 = 'pierwszy' where TowId = 205");
@@ -364,7 +364,7 @@ TEST_F(Artykuly, ChosenProductsJoinUpToAHundredSizesWithTheLowestSizesCommonFiel
   EXPECT_TRUE(Application->ModalAnswers.empty());
 }
 
-TEST_F(Artykuly, TheListWindowShowsOneRowAnArticleAndOnlySharedColumns) {
+TEST_F(OknaArtykulow, TheListWindowShowsOneRowAnArticleAndOnlySharedColumns) {
   Towary(101, 102, "31");
   Towary(103, 103, "32", "99.5");
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaArtykulow>(false, B.Wykazy());
@@ -432,7 +432,7 @@ TEST_F(Artykuly, TheListWindowShowsOneRowAnArticleAndOnlySharedColumns) {
 // The article list has no table of characters the sort skips: with the
 // system's table holding "-", typing "ab" finds "ABD", not "A-B" as the
 // other lists do, and "a-" finds "A-B" by its dash.
-TEST_F(Artykuly, TheListsSearchComparesEveryCharacterWhateverTheSystemSkips) {
+TEST_F(OknaArtykulow, TheListsSearchComparesEveryCharacterWhateverTheSystemSkips) {
   B.Sql("insert into Artykul (ArtId, ArtNazwa) values (34, 'A-B'), (35, 'ABD')");
   B.Wykazy()->ParametrKonfiguracji(50, true)->SetAsString("-");
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaArtykulow>(false, B.Wykazy());

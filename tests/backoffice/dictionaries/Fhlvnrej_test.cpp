@@ -48,7 +48,7 @@ int Wpisz(TFmHLVNumeryRejestracyjne* F, int R, const std::string& T) {
   return F->GrNumery->SelRow();
 }
 
-TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
+TEST(OknoNumerowRejestracyjnych, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
   BazaDlaOkien B;
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy());
   K->UstawOpis(31, "WX123;AB1");
@@ -90,7 +90,7 @@ TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
   EXPECT_EQ(K->PobierzOpis(31), "Ab3;WX123");
 }
 
-TEST(NumeryRejestracyjne, NumbersBeyondTheThirtyDescriptionsAreNamedInAWarning) {
+TEST(OknoNumerowRejestracyjnych, NumbersBeyondTheThirtyDescriptionsAreNamedInAWarning) {
   BazaDlaOkien B;
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy());
   hlvtest::AnswerModal([](TCustomForm* Okno) {

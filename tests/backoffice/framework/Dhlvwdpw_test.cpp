@@ -7,19 +7,13 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/framework/ElemTestUtil.h"
+#include "tests/backoffice/framework/ListaMagazynowTestowa.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
 using hlvtest::RekaWykazu;
 
-// Stand-ins for the basic dictionaries' lists, which the framework knows by
-// name only.
-class TDmHLVListaMagazynow : public hlvtest::TTestLista {
-  HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
- public:
-  using hlvtest::TTestLista::TTestLista;
-  static inline int Utworzone = 0;
-};
-
+// Stands in for the basic dictionaries' unit list, which the framework knows
+// by name only.
 class TDmHLVListaJednostek : public hlvtest::TTestLista {
   HLV_CLASS(TDmHLVListaJednostek, hlvtest::TTestLista)
  public:

@@ -14,18 +14,9 @@
 #include "platform/vcl/Graphics.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/ElemTestUtil.h"
+#include "tests/backoffice/framework/ListaMagazynowTestowa.h"
 
 using hlvtest::KodBledu;
-
-// Stands in for the basic dictionaries' warehouse list: a class of a later
-// library that the framework knows by name only.
-class TDmHLVListaMagazynow : public hlvtest::TTestLista {
-  HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
- public:
-  using hlvtest::TTestLista::TTestLista;
-  ~TDmHLVListaMagazynow() override { ++Zwolnione; }
-  static inline int Zwolnione = 0;
-};
 
 namespace {
 
