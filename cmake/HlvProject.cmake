@@ -6,7 +6,7 @@ function(hlv_target_options target)
   # compile with the same flags and share one compiler cache. Not in optimised
   # builds, where GCC 12 warns falsely (restrict in char_traits, destroying
   # delete). Debug information stays in a .dwo file beside each object: the
-  # linker need not copy it into each of several hundred test programs. A
+  # linker need not copy it into each program that links the object. A
   # section per function lets the linker leave out what a program never calls.
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>
     $<$<CONFIG:Debug>:-gsplit-dwarf> -ffunction-sections -fdata-sections -fexec-charset=CP1250)
