@@ -22,7 +22,7 @@ stage() {
 }
 
 bash scripts/install-deps.sh
-# The build takes some 7 GB: a failed link then reads as the disk it lacked.
+# The build takes some 2 GB: a failed link then reads as the disk it lacked.
 echo "== $(df -h --output=avail "$root" | tail -1 | tr -d ' ') free on the build's disk"
 stage "dependencies checked"
 
