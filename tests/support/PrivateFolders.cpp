@@ -1,7 +1,9 @@
 // Linked into every test program: the user's settings, autostart entries,
 // named mutexes and service sockets live in folders of the program's own.
 // Tests run side by side, and one test's stored window widths or a mutex
-// its program holds must not reach a test running beside it.
+// its program holds must not reach a test running beside it. Every test
+// starts on these folders, whatever a test before it in the process left
+// set or unset (never the machine's own settings).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +12,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+// The variables that point at the folders, as every test starts with them.
+const char* const FolderVariables[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HLV_REGISTRY_USER",
+                                       "HLV_REGISTRY_MACHINE"};
+std::vector<std::pair<std::string, std::string>> FoldersOfEachTest;
 
 class TPrivateFolders : public ::testing::Environment {
 public:
@@ -33,9 +42,11 @@ public:
         // The same file a test reaches when it drops its own setting.
         User.emplace("HLV_REGISTRY_USER", Dir->Path() + "/config/hlv/registry-user");
         Machine.emplace("HLV_REGISTRY_MACHINE", Dir->Path() + "/registry-machine");
+        for (const char* Name : FolderVariables) FoldersOfEachTest.emplace_back(Name, std::getenv(Name));
     }
     void TearDown() override
     {
+        FoldersOfEachTest.clear();
         Machine.reset();
         User.reset();
         Runtime.reset();
@@ -49,7 +60,20 @@ private:
     std::optional<hlvtest::EnvOverride> Marker, Config, Runtime, User, Machine;
 };
 
+class TFoldersOfEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        for (const auto& [Name, Value] : FoldersOfEachTest) setenv(Name.c_str(), Value.c_str(), 1);
+    }
+};
+
 [[maybe_unused]] ::testing::Environment* const Registered =
     ::testing::AddGlobalTestEnvironment(new TPrivateFolders);
+
+[[maybe_unused]] const bool ListenerAdded = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TFoldersOfEachTest);
+    return true;
+}();
 
 }  // namespace

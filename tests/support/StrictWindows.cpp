@@ -3,7 +3,7 @@
 // the test that raised it, with the window's text, instead of quietly taking
 // its default. An answer scripted but never asked for fails its test too:
 // the window it stood for did not come, and left over it would answer the
-// next test's windows. A form shown with a text its layout cuts (a label,
+// next test's windows. Each test starts with no window shown. A form shown with a text its layout cuts (a label,
 // caption, column title wider than its room) fails the test that showed it.
 
 #include <gtest/gtest.h>
@@ -52,8 +52,15 @@ public:
     }
 };
 
-class TUnusedAnswers : public ::testing::EmptyTestEventListener {
+// Each test reads the windows it showed, as in a process of its own: the
+// tests of a folder share a program, which may run several in one process.
+class TWindowsOfEachTest : public ::testing::EmptyTestEventListener {
 public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        Application->MessageBoxes.clear();
+        Application->ModalForms.clear();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         const size_t Left = Application->ModalAnswers.size() + Application->MessageBoxAnswers.size() +
@@ -82,7 +89,7 @@ public:
     ::testing::AddGlobalTestEnvironment(new TStrictWindows);
 
 [[maybe_unused]] const bool ListenerAdded = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TUnusedAnswers);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TWindowsOfEachTest);
     return true;
 }();
 

@@ -74,6 +74,13 @@ EnvOverride::EnvOverride(const char *name, const std::string &value) : name_(nam
   setenv(name, value.c_str(), 1);
 }
 
+EnvOverride::EnvOverride(const char *name) : name_(name) {
+  const char *old = std::getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  unsetenv(name);
+}
+
 EnvOverride::~EnvOverride() {
   if (had_)
     setenv(name_.c_str(), old_.c_str(), 1);

@@ -44,11 +44,13 @@ private:
   std::string path_;
 };
 
-// Sets an environment variable for the object's lifetime; the value it had
-// before (or its absence) comes back with the object.
+// Sets an environment variable for the object's lifetime, or takes it away
+// (the name alone); the value it had before (or its absence) comes back with
+// the object.
 class EnvOverride {
 public:
   EnvOverride(const char *name, const std::string &value);
+  explicit EnvOverride(const char *name);
   ~EnvOverride();
   EnvOverride(const EnvOverride &) = delete;
   EnvOverride &operator=(const EnvOverride &) = delete;

@@ -50,10 +50,10 @@ const char* NazwaStylu(TMEditStyle S) {
 
 struct KatalogParametrow : ::testing::Test {
   hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/u"};
+  hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/m"};
   std::unique_ptr<TDmHLVWDWykazy> M;
   void SetUp() override {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
     M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr);
   }
 };

@@ -24,10 +24,10 @@ namespace {
 // A module without a database, on registry files of its own.
 struct Edytory : ::testing::Test {
   hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/u"};
+  hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/m"};
   std::unique_ptr<TDmHLVWDWykazy> M;
   void SetUp() override {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
     M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr);
   }
   TMCfgParam* Par(const std::string& Nazwa) {

@@ -85,10 +85,8 @@ struct WykazyNaBazie : ::testing::Test {
 // A module without database, on registry files of its own.
 struct WykazyBezBazy : ::testing::Test {
   hlvtest::TempDir Dir;
-  void SetUp() override {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
-  }
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/u"};
+  hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/m"};
   void TearDown() override { SetNowFunction(nullptr); }
   std::unique_ptr<TDmHLVWDWykazy> Nowy() { return TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr); }
   void Rejestr(const std::function<void(TRegistry&)>& Zapis) {

@@ -13,7 +13,7 @@ namespace {
 
 struct PierwszeHaslo : ::testing::Test {
   hlvtest::TempDir Dir;
-  PierwszeHaslo() { setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1); }
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/user"};
   static bool Klik(TFmHLVPierwszeHaslo* O, const char* Nazwa) {
     bool Handled = false;
     O->StatBarButtonClick(O, O->StatBar->FindButton(Nazwa), Handled);

@@ -42,11 +42,11 @@ using ZOknemStatusu = hlvtest::ZastepstwoUslugi<THLVUslugiUrzadzen, StatusTestow
 // the test's own.
 struct Postep : ::testing::Test {
   hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/user"};
+  hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/machine"};
   static inline std::atomic<double> Przesuniecie{0};
   std::vector<std::string> Pokazane;
   Postep() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
     Przesuniecie = 0;
     const TDateTime Start = Now();
     const auto Zegar = std::chrono::steady_clock::now();
@@ -403,7 +403,7 @@ TEST_F(Postep, DelayIsReadFromTheMachineAndHeldWithinSixtySeconds) {
     R.CloseKey();
     EXPECT_EQ(OdczytajOpoznieniePostepu(), P.Oczekiwane);
   }
-  setenv("HLV_REGISTRY_MACHINE", "/dev/null/machine", 1);
+  const hlvtest::EnvOverride Nieczytelny("HLV_REGISTRY_MACHINE", "/dev/null/machine");
   EXPECT_EQ(OdczytajOpoznieniePostepu(), 4);
 }
 

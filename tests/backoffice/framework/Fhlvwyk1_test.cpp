@@ -18,10 +18,8 @@ const std::string Baza = "SOFTWARE\\DRAVIK\\HLVWin";
 
 struct Naglowek : ::testing::Test {
   hlvtest::TempDir Dir;
-  Naglowek() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
-  }
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/user"};
+  hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/machine"};
   // A header as a window's description makes it: the columns named, in
   // order, each 50 wide and shown.
   std::unique_ptr<TMHeader> Nowy(std::vector<std::string> Nazwy) {

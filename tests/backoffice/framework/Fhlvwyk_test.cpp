@@ -492,6 +492,8 @@ struct Przeszukiwarka : Wykaz {
   TDateTime Teraz = EncodeDateTime(2026, 12, 12, 10, 0, 0, 0);
   Przeszukiwarka() {
     SetNowFunction([this] { return Teraz; });
+    // The program's setting, whatever a test before it in the process stored.
+    hlvtest::UstawCzasKasowaniaPrzeszukiwarki(10);
     Opcje.Zwykly = true;
     Opcje.Przeszukiwanie = true;
     for (const char* N : {"Cytryna", "Czosnek"}) Wstaw(N);

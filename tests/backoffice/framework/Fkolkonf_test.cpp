@@ -26,10 +26,10 @@ using TOkno = TFmHLVKonfiguracjaKolumn;
 
 struct KonfiguracjaKolumn : ::testing::Test {
   hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/user"};
   std::unique_ptr<TMHeader> Naglowek{new TMHeader(nullptr)};
   std::unique_ptr<TMHeader> Domyslny{new TMHeader(nullptr)};
   KonfiguracjaKolumn() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     CzasKasowaniaPrzeszukiwarki = 10;
     for (TMHeader* H : {Naglowek.get(), Domyslny.get()})
       for (const char* N : {"Nazwa", "Kod", "Cena", "Opis"}) {

@@ -349,6 +349,8 @@ void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki) {
   Lista->Wykazy->ParametrKonfiguracji(50, true)->SetAsString(Znaki);
 }
 
+void UstawCzasKasowaniaPrzeszukiwarki(int Sekundy) { CzasKasowaniaPrzeszukiwarki = Sekundy; }
+
 std::string SciezkaObrazu(const std::string& Nazwa) { return PicturePath(Nazwa); }
 
 void ZapiszJako(const std::string& Plik) {

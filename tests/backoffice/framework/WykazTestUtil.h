@@ -101,6 +101,9 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
 // System parameter 50 of the list's module, as held in memory.
 void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki);
+// The seconds a list's search text stays after the last key, as the program
+// holds them (a user's setting another test may have read).
+void UstawCzasKasowaniaPrzeszukiwarki(int Sekundy);
 // Where a picture for a person to look at goes (PicturePath of the window
 // layer, whose header a database test cannot include).
 std::string SciezkaObrazu(const std::string& Nazwa);

@@ -329,7 +329,7 @@ TEST_F(DDE, ServerWithoutHandlersAcceptsNoConversation) {
 // anyone may have made the folder's name first: such a folder is refused for
 // serving and connecting alike and left as it was, with its name in the error.
 TEST_F(DDE, ForeignOrOpenSocketFolderInTheTemporaryFolderIsRefused) {
-  unsetenv("XDG_RUNTIME_DIR");
+  const hlvtest::EnvOverride runtime("XDG_RUNTIME_DIR");
   const hlvtest::EnvOverride tmp("TMPDIR", dir.Path());
   const std::string folder = dir.Path() + "/hlvdde-" + std::to_string(getuid());
   const std::string elsewhere = dir.Path() + "/elsewhere";

@@ -16,6 +16,7 @@
 #include "PrintTestUtil.h"
 #include "library/core/Mfierror.h"
 #include "library/print/Mprnstrm.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestEnv.h"
 
@@ -520,13 +521,16 @@ TEST_F(PrintProject, AllBandsReadTogetherShareOnePictureBudget)
 
 TEST_F(PrintProject, ShowBandEditorWithoutADesignerAbortsSilently)
 {
+  // The designer another test of the process installed is put back after.
+  auto Installed = TMPrintProject::BandEditorRunner;
+  auto PutBack = ScopeExit([&] { TMPrintProject::BandEditorRunner = Installed; });
+  TMPrintProject::BandEditorRunner = nullptr;
   auto band = Band(1);
   band->Modified = true;
   EXPECT_THROW(Project.ShowBandEditor(band.get()), EAbort);
   EXPECT_FALSE(band->Modified);
   TMPrintProject::BandEditorRunner = [](TMPrintBand *b, TMPrintProject *) { b->Columns()->Add(); };
   EXPECT_TRUE(Project.ShowBandEditor(band.get()));
-  TMPrintProject::BandEditorRunner = nullptr;
 }
 
 } // namespace

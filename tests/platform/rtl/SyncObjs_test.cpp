@@ -65,7 +65,7 @@ TEST(SyncObjs, EventWaits)
 TEST(SyncObjs, NamedMutexAcrossProcesses)
 {
     hlvtest::TempDir dir;
-    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    const hlvtest::EnvOverride runtime("XDG_RUNTIME_DIR", dir.Path());
     TNamedMutex first("Hlv2www");
     ASSERT_TRUE(first.Valid());
     EXPECT_FALSE(first.AlreadyExists());
