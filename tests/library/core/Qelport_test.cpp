@@ -122,13 +122,14 @@ TEST_F(Pty, OpensAt9600With8N1AndTheDefaults) {
 
 TEST_F(Pty, ReadWithAllTimeOutsZeroWaitsForEveryByte) {
   port.SetActive(true);
+  // Timed from before the sender starts: a busy machine may run it well ahead of the read.
+  auto start = steady_clock::now();
   std::thread sender([&] {
     Feed("ab");
     std::this_thread::sleep_for(milliseconds(150));
     Feed("cde");
   });
   char buf[5];
-  auto start = steady_clock::now();
   port.Receive(buf, 5);
   auto took = steady_clock::now() - start;
   sender.join();
