@@ -3,8 +3,9 @@
 // the test that raised it, with the window's text, instead of quietly taking
 // its default. An answer scripted but never asked for fails its test too:
 // the window it stood for did not come, and left over it would answer the
-// next test's windows. Each test starts with no window shown. A form shown with a text its layout cuts (a label,
-// caption, column title wider than its room) fails the test that showed it.
+// next test's windows. Each test starts with no window shown. A form shown
+// with a text its layout cuts (a label, caption, column title wider than its
+// room) fails the test that showed it.
 
 #include <gtest/gtest.h>
 

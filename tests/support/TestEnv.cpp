@@ -67,10 +67,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-EnvOverride::EnvOverride(const char *name, const std::string &value) : name_(name) {
-  const char *old = std::getenv(name);
-  had_ = old != nullptr;
-  if (had_) old_ = old;
+EnvOverride::EnvOverride(const char *name, const std::string &value) : EnvOverride(name) {
   setenv(name, value.c_str(), 1);
 }
 
