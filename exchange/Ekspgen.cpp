@@ -106,7 +106,7 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 TDateTime SklIntEksporter::GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu,
                                         const char* co) {
-  THLVStanGranicy odczyt = THLVStanGranicy::ZTekstu(stan);
+  THLVStanGranicy odczyt = THLVStanGranicy::ZTekstu(stan, od);
   // Without a stored bound there is nothing to know: the read is of all.
   const bool nieznany = odczyt.Nieznany && static_cast<double>(od) != 0.0;
   const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(od, &odczyt);
@@ -115,7 +115,7 @@ TDateTime SklIntEksporter::GranicaZmian(TDateTime& od, const std::string& stan, 
           " (StanGranicy w Konfig): nie wiadomo, które transakcje były wtedy otwarte, więc zmiany są czytane od "
           "początku.");
   od = odczyt.Od;
-  stanDoZapisu = odczyt.Tekst();
+  stanDoZapisu = odczyt.Tekst(granica);
   if (odczyt.SesjeUkryte && !SesjeUkryte)
     Loguj("UWAGA: użytkownik wymiany nie widzi początku transakcji innych sesji bazy (brak roli pg_read_all_stats "
           "lub wyłączone track_activities): po zakończeniu każdej z nich zmiany od granicy sprzed jej początku są "

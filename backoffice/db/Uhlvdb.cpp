@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -780,10 +781,12 @@ std::vector<std::string> Slowa(const std::string& Tekst) {
   return W;
 }
 
-// FNV-1a of the text, as "#" and eight hex digits.
-std::string Kontrola(const std::string& Tekst) {
+// FNV-1a of the text and the bound's millisecond, as "#" and eight hex
+// digits.
+std::string Kontrola(const std::string& Tekst, TDateTime Granica) {
   uint32_t H = 2166136261u;
-  for (const unsigned char C : Tekst) H = (H ^ C) * 16777619u;
+  for (const unsigned char C : Tekst + " " + std::to_string(std::llround(static_cast<double>(Granica) * MSecsPerDay)))
+    H = (H ^ C) * 16777619u;
   char B[16];
   std::snprintf(B, sizeof B, "#%08x", H);
   return B;
@@ -791,18 +794,18 @@ std::string Kontrola(const std::string& Tekst) {
 
 }  // namespace
 
-std::string THLVStanGranicy::Tekst() const {
+std::string THLVStanGranicy::Tekst(TDateTime Granica) const {
   if (Xmax.empty()) return std::string();
   std::string T = Xmax + " " + TekstCzasu(Czas);
   for (const auto& [Id, Dolna] : Nieznane) T += " " + std::to_string(Id) + ":" + TekstCzasu(Dolna);
-  return T + " " + Kontrola(T);
+  return T + " " + Kontrola(T, Granica);
 }
 
-THLVStanGranicy THLVStanGranicy::ZTekstu(const std::string& Tekst) {
+THLVStanGranicy THLVStanGranicy::ZTekstu(const std::string& Tekst, TDateTime Granica) {
   THLVStanGranicy Nic;
   Nic.Nieznany = true;
   const size_t K = Tekst.rfind(' ');
-  if (K == std::string::npos || Tekst.substr(K + 1) != Kontrola(Tekst.substr(0, K))) return Nic;
+  if (K == std::string::npos || Tekst.substr(K + 1) != Kontrola(Tekst.substr(0, K), Granica)) return Nic;
   const std::vector<std::string> W = Slowa(Tekst.substr(0, K));
   THLVStanGranicy S;
   int64_t X = 0;

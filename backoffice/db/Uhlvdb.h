@@ -73,7 +73,7 @@ void WykonajUpgradeDanych(THLVBazaDanych* Baza, int WersjaWBazie, int WersjaProg
 
 // What a read of the change bound leaves for the caller's next read. A
 // caller that keeps it between runs stores it beside the bound it gave, as
-// Tekst(), and starts from what it stored.
+// Tekst(bound), and starts from what it stored.
 struct THLVStanGranicy {
   // Above every transaction id the read found open or done: one from it on
   // was given after the read. Empty before the first read.
@@ -94,16 +94,18 @@ struct THLVStanGranicy {
   // open has ended since (its rows show from now on). Not stored.
   TDateTime Od = 0;
   // What the previous read left is not known: its stored text is missing,
-  // damaged or cut. The next read starts at the beginning, as does the first
+  // damaged, cut or beside another bound. The next read starts at the beginning, as does the first
   // read after the end of each transaction it finds whose start this user
   // may not see; it leaves a known state.
   bool Nieznany = false;
 
-  // Ends in a check of the rest, so a text cut short or changed reads as
-  // none.
-  std::string Tekst() const;
-  // Text that is not one of Tekst(), none included, gives a state not known.
-  static THLVStanGranicy ZTekstu(const std::string& Tekst);
+  // Ends in a check of the rest and of the bound it is stored beside (to the
+  // millisecond, as that is kept), so a text cut short or changed, or put
+  // beside another bound, reads as none.
+  std::string Tekst(TDateTime Granica) const;
+  // Text that is not one of Tekst(Granica), none included, gives a state not
+  // known.
+  static THLVStanGranicy ZTekstu(const std::string& Tekst, TDateTime Granica);
 };
 
 class THLVBazaDanych : public TObject {

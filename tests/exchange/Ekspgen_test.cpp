@@ -419,7 +419,7 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
     NowyCykl();
     E->BrakStanu = P.BrakStanu;
     K.WymusEksportKontrahentow = P.Wymus;
-    K.DataCzasOstatniejZmianyKontr = P.Od;
+    GranicaKontrahentow(P.Od);
     K.WysylacOdbiorcy = P.Odbiorcy;
     K.WysylacStali = P.Stali;
     K.WysylacProducenci = P.Producenci;
@@ -448,7 +448,7 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
   // Nothing changed since: no line, no call.
   NowyCykl();
   E->BrakStanu = false;
-  K.DataCzasOstatniejZmianyKontr = Data(2024, 4, 1);
+  GranicaKontrahentow(Data(2024, 4, 1));
   E->GenerujKontrahentow();
   EXPECT_TRUE(F->Wywolania.empty());
   EXPECT_TRUE(Log.empty());
@@ -516,7 +516,7 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
   // sent once and since removed from the table.
   Wyslane({101, 102, 103, 104, 106});
   K.BuforTowarowWczytany = false;
-  K.DataCzasOstatniejZmianyTow = Data(2024, 3, 8);
+  GranicaTowarow(Data(2024, 3, 8));
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, (Idy{103, 104, 105, 106}));
   EXPECT_EQ(F->DoUsuniecia, (Idy{104, 106}));
@@ -534,6 +534,7 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
       "update Towar set Zmiana = getdate() + interval '1 second' "
       "where TowId = 102");
   K.DataCzasOstatniejZmianyTow = K.DataCzasZmianyTowDoZapisu;
+  K.StanGranicyTow = K.StanGranicyTowDoZapisu;
   NowyCykl();
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, Idy{102});
@@ -541,7 +542,7 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
   EXPECT_EQ(Zbior(E->TowaryWyslaneDodane), Idy{102});
 
   NowyCykl();
-  K.DataCzasOstatniejZmianyTow = Now() + 1.0 / 24;
+  GranicaTowarow(Now() + 1.0 / 24);
   E->GenerujTowary();
   EXPECT_TRUE(F->Wywolania.empty());
   EXPECT_TRUE(Log.empty());
@@ -550,7 +551,7 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
 
 TEST_F(Towary, ForcedRunSendsEveryProductActiveOrNotOnceAndTheFilterDecidesWhichAreCurrent) {
   Wyslane({101, 102, 103, 105});
-  K.DataCzasOstatniejZmianyTow = Now() + 1.0 / 24;
+  GranicaTowarow(Now() + 1.0 / 24);
   K.WymusEksportTowarow = true;
   K.RodzajWysylanychT = 1;
   K.Kategorie.Add(21);
@@ -610,7 +611,7 @@ TEST_F(Towary, SentSetsAreThoseOfTwoNameSortedPassesOfTheList) {
     Wyslane(P.Wyslane);
     E->BrakStanu = P.BrakStanu;
     K.WymusEksportTowarow = P.Wymus;
-    K.DataCzasOstatniejZmianyTow = P.Od;
+    GranicaTowarow(P.Od);
     K.Kategorie.Clear();
     K.RodzajWysylanychT = P.Kategoria < 0 ? 0 : 1;
     if (P.Kategoria >= 0) K.Kategorie.Add(P.Kategoria);
@@ -644,7 +645,7 @@ TEST_F(Towary, SentSetsAreThoseOfTwoNameSortedPassesOfTheList) {
 
 TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral) {
   Wyslane({101, 102, 103, 105});
-  K.DataCzasOstatniejZmianyTow = Data(2024, 3, 4);
+  GranicaTowarow(Data(2024, 3, 4));
   S.W.Sql->Exec("update Towar set Zmiana = '2024-01-01' where TowId in (103, 104)");
   E->GenerujTowary();
   // 101 and 102 go again for their changed promotion; 302 changed before.
@@ -674,7 +675,7 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
       "'2099-12-31');"
       "insert into HarmCeny (HarmId, TowId, CenaDet) values (304, 103, 4)");
   K.EkspPromocjeZawsze = true;
-  K.DataCzasOstatniejZmianyTow = Data(2024, 3, 9);
+  GranicaTowarow(Data(2024, 3, 9));
   K.BuforTowarowWczytany = false;  // the change time was set back by hand
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, Idy{103});
@@ -730,7 +731,7 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     for (const auto& [TowId, W] : Stany) EXPECT_TRUE(Ids.Contains(TowId)) << TowId;
 
     PointerIndexIndex Promocje;
-    K.DataCzasOstatniejZmianyTow = Data(2024, 3, 1);
+    GranicaTowarow(Data(2024, 3, 1));
     S.Wyczysc();
     TQelSetOfIntegers DoWyslania(100);
     E->WczytajPromocje(Aktualne, DoWyslania, Promocje);

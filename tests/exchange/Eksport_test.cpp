@@ -510,6 +510,25 @@ struct Cykl : ::testing::Test {
                        [&](const std::string& s) { return s.find(sql) != std::string::npos; });
   }
   std::string Stan() const { return Czytaj(K.KatStanow + "/Stan.xml"); }
+  // The exchange works as a user who may not see when other users'
+  // transactions began (the test's own sessions'), until the guard ends.
+  [[nodiscard]] auto BezWgladu() {
+    const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
+    S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                  "; grant all on all sequences in schema public to " + Rola);
+    S.B->ExecSQL("set role " + Rola);
+    return ScopeExit([this, Rola] {
+      S.B->ExecSQL("reset role");
+      S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+    });
+  }
+  // How many times the log said the products' stored bound state could not
+  // be read.
+  long UwagiStanu(const std::string& co = "towarów") const {
+    return std::count_if(Log.begin(), Log.end(), [&](const std::string& l) {
+      return l.starts_with("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian " + co);
+    });
+  }
   // The products the state file counts as sent.
   std::string Wyslane() const {
     const std::string s = Stan(), od = "\r\n<Towary_wyslane>";
@@ -735,14 +754,7 @@ TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
 // open, and reaches the shop at the first cycle after it commits, which reads
 // from the bound before it began; the log says why once.
 TEST_F(Cykl, ASaveHiddenFromTheExchangesUserReachesTheShopAfterItCommitsAndTheLogSaysWhyOnce) {
-  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
-  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
-                "; grant all on all sequences in schema public to " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    S.B->ExecSQL("reset role");
-    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
-  });
-  S.B->ExecSQL("set role " + Rola);
+  auto Rola = BezWgladu();
   ASSERT_TRUE(Uruchom());
   const TDateTime Granica = K.DataCzasOstatniejZmianyTow;
   auto Uwagi = [&] {
@@ -781,21 +793,9 @@ TEST_F(Cykl, ASaveHiddenFromTheExchangesUserReachesTheShopAfterItCommitsAndTheLo
 // known: the next cycle reads from the beginning and the save reaches the
 // shop; the log says why, and later cycles are incremental again.
 TEST_F(Cykl, AStoredStateOfTheBoundThatCannotBeReadBesideAHiddenSaveReadsFromTheBeginning) {
-  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
-  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
-                "; grant all on all sequences in schema public to " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    S.B->ExecSQL("reset role");
-    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
-  });
-  S.B->ExecSQL("set role " + Rola);
+  auto Rola = BezWgladu();
   ASSERT_TRUE(Uruchom());
   const std::string Wpis = "ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
-  auto Uwagi = [&](const std::string& co) {
-    return std::count_if(Log.begin(), Log.end(), [&](const std::string& l) {
-      return l.starts_with("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian " + co);
-    });
-  };
   const struct {
     const char* Co;
     const char* Zmiana;
@@ -825,13 +825,64 @@ TEST_F(Cykl, AStoredStateOfTheBoundThatCannotBeReadBesideAHiddenSaveReadsFromThe
     EXPECT_NE(std::find(Wszystkie.begin(), Wszystkie.end(), "105"), Wszystkie.end());
     EXPECT_GT(Wszystkie.size(), 2u);
     EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>" + Nazwa + "</nazwa>"), std::string::npos);
-    EXPECT_EQ(Uwagi("towarów"), 1) << ::testing::PrintToString(Log);
-    EXPECT_EQ(Uwagi("kontrahentów"), 0);
-    EXPECT_FALSE(THLVStanGranicy::ZTekstu(S.W.Scalar("select ParWartosc from Konfig where " + Wpis)).Nieznany);
+    EXPECT_EQ(UwagiStanu(), 1) << ::testing::PrintToString(Log);
+    EXPECT_EQ(UwagiStanu("kontrahentów"), 0);
+    EXPECT_FALSE(
+        THLVStanGranicy::ZTekstu(S.W.Scalar("select ParWartosc from Konfig where " + Wpis), K.DataCzasOstatniejZmianyTow)
+            .Nieznany);
     // What a read of all leaves for the next (an inactive product it sent
     // goes as deleted), then nothing.
     Uruchom();
-    EXPECT_EQ(Uwagi("towarów"), 0);
+    EXPECT_EQ(UwagiStanu(), 0);
+    EXPECT_FALSE(Uruchom());
+  }
+}
+
+// The stored bound state vouches for the bound it was stored beside. One row
+// of it put back from an earlier cycle beside a later bound (a restore or a
+// copy of that row) is not known: a save hidden from the exchange's user,
+// open at the later cycle's read and committed after it, reaches the shop
+// with the next cycle, which reads from the beginning and says why. Both
+// rows put back together read as known: the next cycle reads from the
+// earlier bound.
+TEST_F(Cykl, AStoredStatePutBackBesideAnotherBoundIsNotKnown) {
+  auto Rola = BezWgladu();
+  const std::string Grupa = "ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = ";
+  ASSERT_TRUE(Uruchom());
+  for (const bool ZGranica : {false, true}) {
+    SCOPED_TRACE(ZGranica ? "both rows put back" : "the state put back");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::string Stan = S.W.Scalar("select ParWartosc from Konfig where " + Grupa + "'StanGranicy'");
+    const std::string Granica =
+        S.W.Scalar("select ParWartosc from Konfig where " + Grupa + "'DataCzasOstatniejZmianyTow'");
+    const std::string Nazwa = ZGranica ? "Mydlo z granica" : "Mydlo bez granicy";
+    hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),
+                                   "update Towar set Nazwa = '" + Nazwa + "', Zmiana = getdate() where TowId = 105");
+    Zapis.WaitForALaterSecond(*S.W.Sql);
+    S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+    S.W.Sql->Exec("update Konfig set ParWartosc = '" + Stan + "' where " + Grupa + "'StanGranicy'");
+    if (ZGranica)
+      S.W.Sql->Exec("update Konfig set ParWartosc = '" + Granica + "' where " + Grupa + "'DataCzasOstatniejZmianyTow'");
+    Zapis.Commit();
+
+    ASSERT_TRUE(Uruchom());
+    const Teksty Wyslane = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>" + Nazwa + "</nazwa>"), std::string::npos)
+        << ::testing::PrintToString(Wyslane);
+    if (ZGranica) {
+      EXPECT_EQ(Wyslane, (Teksty{"102", "105"}));
+      EXPECT_EQ(UwagiStanu(), 0);
+    } else {
+      EXPECT_GT(Wyslane.size(), 2u);
+      EXPECT_EQ(UwagiStanu(), 1) << ::testing::PrintToString(Log);
+      // What a read of all leaves for the next (an inactive product it sent
+      // goes as deleted).
+      Uruchom();
+      EXPECT_EQ(UwagiStanu(), 0);
+    }
     EXPECT_FALSE(Uruchom());
   }
 }
@@ -842,14 +893,7 @@ TEST_F(Cykl, AStoredStateOfTheBoundThatCannotBeReadBesideAHiddenSaveReadsFromThe
 // stamped is not known); beside a hidden report open in repeatable read
 // (a snapshot without an id), nothing more.
 TEST_F(Cykl, AFirstExportBesideAHiddenSaveSendsTheCatalogueOnceMoreAfterItAndBesideAHiddenReportNever) {
-  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
-  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
-                "; grant all on all sequences in schema public to " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    S.B->ExecSQL("reset role");
-    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
-  });
-  S.B->ExecSQL("set role " + Rola);
+  auto Rola = BezWgladu();
   for (bool Raport : {true, false}) {
     SCOPED_TRACE(Raport ? "report" : "save");
     if (!Raport) {
@@ -897,16 +941,12 @@ TEST_F(Cykl, AFirstExportBesideAHiddenSaveSendsTheCatalogueOnceMoreAfterItAndBes
 // cycles after it send nothing more. A prepared transaction holds the bound
 // the same way and the log names it by its gid.
 TEST_F(Cykl, AForcedFullExportBesideAHiddenSaveOrAPreparedOneKeepsTheStoredBound) {
-  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name(), Gid = "hlv-" + S.W.Db.Name();
-  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
-                "; grant all on all sequences in schema public to " + Rola);
+  const std::string Gid = "hlv-" + S.W.Db.Name();
+  auto Rola = BezWgladu();
   auto Sprzatanie = ScopeExit([&] {
     if (S.W.Scalar("select count(*) from pg_prepared_xacts where gid = '" + Gid + "'") != "0")
       S.W.Sql->Exec("rollback prepared '" + Gid + "'");
-    S.B->ExecSQL("reset role");
-    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
   });
-  S.B->ExecSQL("set role " + Rola);
   ASSERT_TRUE(Uruchom());
   const TDateTime Granica = K.DataCzasOstatniejZmianyTow;
   hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),

@@ -23,18 +23,29 @@ struct EksporterNaBazie {
   std::vector<std::string> Log;
   std::unique_ptr<SklIntEksporter> E;
   RejestrFormatera* F = nullptr;
+  // What a read of the bound left, stored beside each bound the tests set.
+  THLVStanGranicy Stan;
 
   EksporterNaBazie() {
     K.ZbudujDefinicjeEksportu(&Eksp);
     K.ZbudujDefinicjePotwierdzen(&Potw);
-    // A stored state that reads, as a cycle after the first has it: a bound
-    // beside no state is read from the beginning.
-    THLVStanGranicy Stan;
     S.B->PobierzGraniceZmian(0, &Stan);
-    K.StanGranicyKontr = K.StanGranicyTow = Stan.Tekst();
+    GranicaKontrahentow(0);
+    GranicaTowarow(0);
     E = std::make_unique<SklIntEksporter>(S.M.get(), &K, &Potw, &Eksp,
                                           [this](const std::string& t, int) { Log.push_back(t); });
     NowyCykl();
+  }
+  // A stored bound with a state that reads beside it, as a cycle after the
+  // first has them: a bound beside no state, or another's, is read from the
+  // beginning.
+  void GranicaKontrahentow(TDateTime Od) {
+    K.DataCzasOstatniejZmianyKontr = Od;
+    K.StanGranicyKontr = Stan.Tekst(Od);
+  }
+  void GranicaTowarow(TDateTime Od) {
+    K.DataCzasOstatniejZmianyTow = Od;
+    K.StanGranicyTow = Stan.Tekst(Od);
   }
   // A fresh formatter, log and statement record, as a new cycle has them.
   void NowyCykl() {

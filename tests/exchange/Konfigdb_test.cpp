@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "exchange/Konfig.h"
 #include "library/core/Qeltools.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -145,6 +146,22 @@ TEST_F(KonfigNaBazie, BoundStateIsStoredAndReadWithTheBound) {
   S.W.Sql->Exec("delete from Konfig where ParNazwa = 'StanGranicy'");
   Inna.WczytajDatyZmian(S.M.get());
   EXPECT_EQ(Inna.StanGranicyTow, "");
+}
+
+// The state vouches for the bound to its millisecond, as the bound is
+// stored: beside the bound another copy reads back, it reads as known.
+TEST_F(KonfigNaBazie, ABoundStateReadsBesideItsBoundAsAnotherCopyReadsItBack) {
+  THLVStanGranicy Stan;
+  Stan.Xmax = "1200";
+  Stan.Czas = 45293.5;
+  for (const double Ulamek : {0.0, 0.3, 0.5, 0.7}) {
+    k.DataCzasZmianyTowDoZapisu = 45293.4 + Ulamek / MSecsPerDay;
+    k.StanGranicyTowDoZapisu = Stan.Tekst(k.DataCzasZmianyTowDoZapisu);
+    k.ZapiszDateZmianyTowarow(S.M.get());
+    SkIntHLVKonfig Inna;
+    Inna.WczytajDatyZmian(S.M.get());
+    EXPECT_FALSE(THLVStanGranicy::ZTekstu(Inna.StanGranicyTow, Inna.DataCzasOstatniejZmianyTow).Nieznany) << Ulamek;
+  }
 }
 
 }  // namespace

@@ -166,10 +166,10 @@ struct Eksport {
   // this cycle's read starts; the new bound and the state are kept, as
   // stored text, for the next cycle.
   void Cykl(Pisarz& P) {
-    Stan = THLVStanGranicy::ZTekstu(Zapisany);
+    Stan = THLVStanGranicy::ZTekstu(Zapisany, Poprzednia);
     const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
     const TDateTime Od = Stan.Od;
-    Zapisany = Stan.Tekst();
+    Zapisany = Stan.Tekst(G);
     if (P.Czy(2)) P.Uspij(100);
     // A stamp at or after the bound, compared as exactly as the export
     // compares its product buffer's times, not to the millisecond rounded.

@@ -673,7 +673,7 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     EXPECT_EQ(Stan.SesjeUkryte, !P.Wglad && P.Transakcja == Stempel1);
     EXPECT_EQ(Stan.Przygotowane, P.Przygotowana ? Gid : "");
     // The state, kept as text, reads back the same.
-    const THLVStanGranicy Zapisany = THLVStanGranicy::ZTekstu(Stan.Tekst());
+    const THLVStanGranicy Zapisany = THLVStanGranicy::ZTekstu(Stan.Tekst(G), G);
     EXPECT_EQ(Zapisany.Xmax, Stan.Xmax);
     EXPECT_EQ(static_cast<double>(Zapisany.Czas), static_cast<double>(Stan.Czas));
     EXPECT_EQ(Zapisany.Nieznane, Stan.Nieznane);
@@ -713,24 +713,36 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
-  // A state that is not one, or one cut short or changed, is not known.
+  // A state that is not one, one cut short or changed, or one beside another
+  // bound than the one it was stored with, is not known. The bound counts to
+  // its millisecond, as it is stored.
   THLVStanGranicy Wzor;
   Wzor.Xmax = "12";
   Wzor.Czas = 45000.5;
   Wzor.Nieznane = {{7, 45000.25}, {9, 45000.375}};
-  const std::string T = Wzor.Tekst();
-  EXPECT_FALSE(THLVStanGranicy::ZTekstu(T).Nieznany) << T;
-  EXPECT_EQ(THLVStanGranicy::ZTekstu(T).Nieznane, Wzor.Nieznane);
+  const TDateTime GranicaWzoru = 45000.4375;
+  const std::string T = Wzor.Tekst(GranicaWzoru);
+  for (const double Obok : {0.0, 0.4, -0.4}) {
+    const THLVStanGranicy S = THLVStanGranicy::ZTekstu(T, GranicaWzoru + Obok * Ms);
+    EXPECT_FALSE(S.Nieznany) << T << " " << Obok;
+    EXPECT_EQ(S.Nieznane, Wzor.Nieznane);
+  }
   std::string Zmieniony = T;
   Zmieniony[T.find("45000.25") + 6] = '3';
+  auto Nieznany = [](const std::string& Tekst, TDateTime Obok) {
+    const THLVStanGranicy S = THLVStanGranicy::ZTekstu(Tekst, Obok);
+    return S.Nieznany && S.Xmax.empty() && S.Nieznane.empty();
+  };
   for (const std::string& Tekst :
        {std::string(), std::string("x 1"), std::string("12"), std::string("12 45000.5 7"), std::string("12 45000.5 7:y"),
         std::string("-3 45000.5"), std::string("12 45000.5 7:45000.25"), T.substr(0, T.rfind(' ')),
-        T.substr(0, T.find(" 9:")) + T.substr(T.rfind(' ')), T.substr(0, T.size() - 1), Zmieniony}) {
-    const THLVStanGranicy S = THLVStanGranicy::ZTekstu(Tekst);
-    EXPECT_TRUE(S.Nieznany) << Tekst;
-    EXPECT_TRUE(S.Xmax.empty() && S.Nieznane.empty()) << Tekst;
-  }
+        T.substr(0, T.find(" 9:")) + T.substr(T.rfind(' ')), T.substr(0, T.size() - 1), Zmieniony,
+        // As the previous release stored it: its check covered its own text only.
+        std::string("12 45000.5 7:45000.25 9:45000.375 #2f4d536c")})
+    EXPECT_TRUE(Nieznany(Tekst, GranicaWzoru)) << Tekst;
+  // Beside another bound: a millisecond off either way, a day off, none.
+  for (const double Inna : {Ms, -Ms, 1.0, -45000.4375})
+    EXPECT_TRUE(Nieznany(T, GranicaWzoru + Inna)) << Inna * MSecsPerDay << " ms off";
 
   // A state not known: the read starts at the beginning, and so does the
   // first read after the end of a hidden transaction it finds open; then
@@ -739,7 +751,7 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
   {
     hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), Stempel1);
     Zapis.WaitForALaterSecond(*W.Sql);
-    THLVStanGranicy Stan = THLVStanGranicy::ZTekstu("");
+    THLVStanGranicy Stan = THLVStanGranicy::ZTekstu("", Poprzednia);
     const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
     EXPECT_EQ(static_cast<double>(Stan.Od), 0.0);
     EXPECT_FALSE(Stan.Nieznany);
