@@ -400,6 +400,8 @@ void SklIntEksporter::GenerujTowary() {
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
 
+    // A bound stored or a product sent: the shop may hold promotions.
+    const bool Wysylano = static_cast<double>(K.DataCzasOstatniejZmianyTow) != 0.0 || !TowaryWyslane.GetIsEmpty();
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
     K.DataCzasZmianyTowDoZapisu =
@@ -487,7 +489,8 @@ void SklIntEksporter::GenerujTowary() {
     // Given back before the stock and the records are read.
     L.reset();
 
-    if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty()) WczytajPromocje(Aktualne, DoWyslania, Promocje);
+    if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty())
+      WczytajPromocje(Aktualne, DoWyslania, Promocje, Wysylano);
     if (DefinicjeEksportu->ZnajdzGrupe(236) && !DoWyslania.GetIsEmpty()) WczytajStany(DoWyslania, Stany);
     DoWyslania.AddSet(DoUsuniecia);
 
@@ -510,7 +513,7 @@ void SklIntEksporter::GenerujTowary() {
 }
 
 void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
-                                      PointerIndexIndex& promocje) {
+                                      PointerIndexIndex& promocje, bool wysylano) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   std::string Sql =
       "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
@@ -519,10 +522,20 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
       " from HarmWpis HW, HarmCeny HC\r\n"
       " where HW.HarmId = HC.HarmId \r\n";
   if (aktualne.GetCount() < MaksIdWZapytaniu) Sql += " and HC.TowId in (" + ListaIdWSQL(aktualne) + " )\r\n";
-  if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0 || K.EkspPromocjeZawsze)
-    Sql += " and HW.WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
-  else
-    Sql += " and HW.Zmiana >= " + TdtTools(K.DataCzasOstatniejZmianyTow).ToDBField(fmtSQLAnyDateTime);
+  const std::string Wazne = "HW.WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
+  const std::string Zmienione = "HW.Zmiana >= " + TdtTools(K.DataCzasOstatniejZmianyTow).ToDBField(fmtSQLAnyDateTime);
+  if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0) {
+    // Read from the beginning: a first export leaves out what has ended.
+    // Otherwise which version of a promotion the shop holds is not known,
+    // nor when a save hidden from the last reads stamped its end: each goes,
+    // ended or not.
+    if (!wysylano) Sql += " and " + Wazne;
+  } else if (K.EkspPromocjeZawsze) {
+    // The running ones, and an end set since.
+    Sql += " and (" + Wazne + " or " + Zmienione + ")";
+  } else {
+    Sql += " and " + Zmienione;
+  }
   Sql += " order by HC.TowId";
 
   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);

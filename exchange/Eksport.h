@@ -72,7 +72,10 @@ public:
   // the read starts at the beginning when stan cannot be read beside a
   // stored bound; co names the chain there.
   TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu, const char* co);
-  void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
+  // wysylano: the shop was sent to before, so a read from the beginning
+  // sends the promotions that ended too.
+  void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
+                       bool wysylano);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
   // read (the id list under the same limit as the stock's).

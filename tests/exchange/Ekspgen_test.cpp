@@ -664,8 +664,9 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
             " and HC.TowId in (101, 102, 103, 105 )\r\n"
             " and HW.Zmiana >= '2024/03/04 00:00:00' order by HC.TowId");
 
-  // With the promotions always sent, the query asks what is still valid now,
-  // and unchanged rows go only with products sent for another reason.
+  // With the promotions always sent, the query asks what is still valid now
+  // or changed since, and unchanged rows go only with products sent for
+  // another reason.
   NowyCykl();
   S.W.Sql->Exec(
       "update Towar set Zmiana = '2024-03-10' where TowId = 103;"
@@ -684,7 +685,9 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
   const std::string Teraz = TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
   EXPECT_NE(std::find_if(S.Otwarte.begin(), S.Otwarte.end(),
                          [&](const std::string& s) {
-                           return s.find(" and HW.WaznyDo >= " + Teraz + " order by HC.TowId") != std::string::npos;
+                           return s.find(" and (HW.WaznyDo >= " + Teraz +
+                                         " or HW.Zmiana >= '2024/03/09 00:00:00') order by HC.TowId") !=
+                                  std::string::npos;
                          }),
             S.Otwarte.end());
 
@@ -702,6 +705,41 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
     EXPECT_EQ(s.find("Istw"), std::string::npos);
   }
   E->DefinicjeEksportu = &Eksp;
+}
+
+// A read from the beginning sends every promotion of the current products,
+// ended ones too, unless nothing was sent before (no bound stored, no product
+// sent): a first export leaves out what has ended.
+TEST_F(Towary, AReadFromTheBeginningSendsTheEndedPromotionsUnlessNothingWasSentBefore) {
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (305, 1, 'Zima', 1, '2024-01-01', '2024-01-01', '2024-02-01');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet) values (305, 101, 2)");
+  const struct {
+    const char* Co;
+    bool BrakStanu;
+    TDateTime Od;
+    bool StanZnany;  // the state stored beside the bound reads
+    Idy Wyslane;
+    Idy Promocje;  // of product 101
+  } Przypadki[] = {
+      {"first export", true, 0, true, {}, {301}},
+      {"first export beside a damaged state", true, 0, false, {}, {301}},
+      {"a bound beside a damaged state", false, Data(2024, 3, 8), false, {101, 102, 103, 105}, {301, 305}},
+      {"a bound beside a damaged state, no state file", true, Data(2024, 3, 8), false, {}, {301, 305}},
+      {"products sent, no bound", false, 0, true, {101, 102}, {301, 305}},
+      {"a bound and its state", false, Data(2024, 3, 4), true, {101, 102, 103, 105}, {301}},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    NowyCykl();
+    E->BrakStanu = P.BrakStanu;
+    Wyslane(P.Wyslane);
+    GranicaTowarow(P.Od);
+    if (!P.StanZnany) K.StanGranicyTow = "x" + K.StanGranicyTow;
+    E->GenerujTowary();
+    EXPECT_EQ(Promocje(101), P.Promocje);
+  }
 }
 
 // Fewer than 255 ids go into the statement; from 255 the whole table is
@@ -734,7 +772,7 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     GranicaTowarow(Data(2024, 3, 1));
     S.Wyczysc();
     TQelSetOfIntegers DoWyslania(100);
-    E->WczytajPromocje(Aktualne, DoWyslania, Promocje);
+    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, true);
     ASSERT_EQ(S.Otwarte.size(), 1u);
     EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);

@@ -838,6 +838,82 @@ TEST_F(Cykl, AStoredStateOfTheBoundThatCannotBeReadBesideAHiddenSaveReadsFromThe
   }
 }
 
+// A promotion ended after a cycle (its end set to now) reaches the shop with
+// a later cycle, also where that cycle reads from the beginning, as it does
+// when the state stored beside the products' bound is damaged, when the
+// program starts on a state of the previous release's form, and after a
+// save hidden from the exchange's user ends it across such a read. A read
+// from the beginning of a shop that was sent to before sends every promotion
+// of its products, ended ones included.
+TEST_F(Cykl, APromotionEndedBeforeAReadFromTheBeginningReachesTheShop) {
+  auto Rola = BezWgladu();
+  const std::string Wpis = "ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
+  const std::string Uszkodz = "update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) where ";
+  const struct {
+    const char* Co;
+    const char* Stan;  // done to the stored state before the cycle; null: nothing
+    bool Ukryty;       // the end saved by a session hidden from the exchange, across the cycle
+    bool Restart;      // the program started again before the cycle
+    bool Zawsze;       // the running promotions sent with every product
+  } Przypadki[] = {
+      {"the state as stored", nullptr, false, false, false},
+      {"the state as stored, promotions always sent", nullptr, false, false, true},
+      {"a hidden save, the state as stored", nullptr, true, false, false},
+      {"the state damaged", Uszkodz.c_str(), false, false, false},
+      {"a start on a state of the previous release",
+       "update Konfig set ParWartosc = regexp_replace(ParWartosc, ' #[0-9a-f]+$', '') where ", false, true, false},
+      {"the state damaged, a hidden save", Uszkodz.c_str(), true, false, false},
+  };
+  ASSERT_TRUE(Uruchom());
+  // Each promotion record of 301 in the last file: its product and end.
+  auto Konce = [&] {
+    Teksty v;
+    TQXmlNode wykazy, towary, promocje;
+    const TQXmlNode d = Ostatni();
+    if (!d.GetChildByName("wykazy", &wykazy) || !wykazy.GetChildByName("towary", &towary)) return v;
+    for (int i = 0; i < towary.GetChildCount(); ++i) {
+      const TQXmlNode* t = towary.ChildAt(i);
+      if (!t->GetChildByName("promocje", &promocje)) continue;
+      for (int j = 0; j < promocje.GetChildCount(); ++j)
+        if (promocje.ChildAt(j)->GetChildText("id_promocji") == "301")
+          v.push_back(t->GetChildText("towar_id") + " " + promocje.ChildAt(j)->GetChildText("termin_prom_do"));
+    }
+    return v;
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    K.EkspPromocjeZawsze = P.Zawsze;
+    // The shop holds the promotion running.
+    S.W.Sql->Exec("update HarmWpis set WaznyDo = '2099-12-31', Zmiana = getdate() where HarmId = 301");
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(Konce().size(), 2u);
+
+    const std::string Koniec = "update HarmWpis set WaznyDo = localtimestamp(0), Zmiana = getdate() where HarmId = 301";
+    hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(), Koniec);
+    if (!P.Ukryty) Zapis.Commit();
+    // The cycles' bounds come a second after the end, rounded to its second.
+    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + Zapis.Start() +
+                     "' + interval '1.6 seconds'") == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (P.Stan) S.W.Sql->Exec(P.Stan + Wpis);
+    if (P.Restart) Start();
+    Uruchom();
+    long Uwagi = UwagiStanu();
+    if (P.Ukryty) {
+      Zapis.Commit();
+      ASSERT_TRUE(Uruchom());
+      Uwagi += UwagiStanu();
+    }
+    const std::string Dzien =
+        TdtTools()
+            .FromString(S.W.Scalar("select to_char(WaznyDo, 'YYYYMMDDHH24MISS') from HarmWpis where HarmId = 301"),
+                        fmtDateTimeCompressed)
+            .ToString(fmtDateTime);
+    EXPECT_EQ(Konce(), (Teksty{"101 " + Dzien, "102 " + Dzien})) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Uwagi, P.Stan ? 1 : 0);
+  }
+}
+
 // The stored bound state vouches for the bound it was stored beside. One row
 // of it put back from an earlier cycle beside a later bound (a restore or a
 // copy of that row) is not known: a save hidden from the exchange's user,
