@@ -203,7 +203,12 @@ bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
         IndyFtp.Delete(nazwa);
         return true;
     } catch (const std::exception& e) {
-        if (zglos && !Zatrzymanie(e, IndyFtp))
+        if (Zatrzymanie(e, IndyFtp))
+            return false;
+        if (!IndyFtp.Connected())
+            Dopisz(" Brak odpowiedzi serwera na kasowanie pliku: " + nazwa + " (" + Trim(TekstBledu(e)) +
+                   "): nie wiadomo, czy plik usunięto; sprawdzi to następne połączenie.");
+        else if (zglos)
             Dopisz(" Nie powiodło się kasowanie pliku: " + nazwa);
         return false;
     }
@@ -420,7 +425,11 @@ bool TSesjaFtp::Przemianuj(const std::string& z, const std::string& na)
     } catch (const std::exception& e) {
         if (Zatrzymanie(e, FModul->IndyFtp))
             return false;
-        Komunikat += "  Nie powiodło się: zmiana nazwy pliku: " + z + " na " + na + " ";
+        if (!FModul->IndyFtp.Connected())
+            Komunikat += "  Brak odpowiedzi serwera na zmianę nazwy pliku: " + z + " na " + na + " (" + Trim(TekstBledu(e)) +
+                         "): nie wiadomo, którą nazwę ma plik; sprawdzi to następne połączenie. ";
+        else
+            Komunikat += "  Nie powiodło się: zmiana nazwy pliku: " + z + " na " + na + " ";
         return false;
     }
 }

@@ -57,6 +57,8 @@ public:
     bool Info(const std::string& nazwa, int64_t& rozmiar, int64_t& czas);
     // Into sciezka, in place of a file there once it has come whole.
     bool Pobierz(const std::string& nazwa, const std::string& sciezka);
+    // False also when the line went down before the answer: the rename may
+    // then have been made, and the next listing tells.
     bool Przemianuj(const std::string& z, const std::string& na);
     // zglos: a refusal is added to Komunikat.
     bool Usun(const std::string& nazwa, bool zglos = true);
@@ -107,7 +109,8 @@ public:
                      std::vector<std::string>* wszystkie = nullptr);
     // False, with a message, when the server refuses to tell: no such file (a folder).
     bool InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& czas);
-    // zglos: a refusal is added to the messages.
+    // zglos: a refusal is added to the messages. An answer lost (the line
+    // gone) is added always: the file may be gone or not.
     bool UsunPlik(const std::string& nazwa, bool zglos = true);
     void ZglosBlad();
 

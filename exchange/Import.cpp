@@ -75,6 +75,10 @@ UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
 }
 
 const std::string PrefiksPrzejetych = "hlv2www_";
+// Of the shop's answer, in the import folder, and of a damaged file set
+// aside on the server.
+const std::string PrefiksOdpowiedzi = "err_";
+const std::string PrefiksOdlozonych = PrefiksPrzejetych + PrefiksOdpowiedzi;
 const char* const KluczSerwera = "ftp:";
 const char* const KluczLokalny = "lok:";
 // The name in a key of the kind given; empty for a key of another kind.
@@ -125,6 +129,17 @@ bool BladPlikuWlasny(const std::exception& e) {
   if (dynamic_cast<const EBladRejestru*>(&e) != nullptr) return false;
   return dynamic_cast<const EOSError*>(&e) != nullptr || dynamic_cast<const EMFileError*>(&e) != nullptr ||
          dynamic_cast<const EStreamError*>(&e) != nullptr;
+}
+
+// The name a file of the shop is taken under, when a file system could not
+// hold it, is the file's own error: said with its reason, once, and the run
+// goes on.
+void SprawdzNazwePrzejeta(const std::string& przejeta) {
+  if (NazwaSieMiesci(przejeta)) return;
+  SetLastError(ENAMETOOLONG);
+  RaiseLastOSError("Nazwa pliku jest za długa: import przejmuje plik pod nazwą " + przejeta + ", która miałaby " +
+                   IntToStr(static_cast<int64_t>(Cp1250ToUtf8(przejeta).size())) + " bajtów, a system plików przyjmuje " +
+                   IntToStr(static_cast<int64_t>(NajdluzszaNazwa)) + ". Po skróceniu nazwy plik zostanie zaimportowany.");
 }
 
 // A server file's bytes fetched into a hidden copy of the import's own,
@@ -179,20 +194,21 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa) {
 
 std::string ZnakNazwy(const std::string& nazwa) { return Skrot(nazwa); }
 
-std::string NazwaOdlozona(const std::string& nazwa, int n) {
-  // The longest name a server's file system takes, in the UTF-8 it goes there as.
-  constexpr size_t Najdluzsza = 255;
-  const std::string prefiks = PrefiksPrzejetych + "err_";
+bool NazwaSieMiesci(const std::string& nazwa) { return Cp1250ToUtf8(nazwa).size() <= NajdluzszaNazwa; }
+
+std::string NazwaWGranicy(const std::string& prefiks, const std::string& nazwa, int n) {
   const std::string cala = NazwaKolejna(prefiks + nazwa, n);
-  if (Cp1250ToUtf8(cala).size() <= Najdluzsza) return cala;
+  if (NazwaSieMiesci(cala)) return cala;
   // The shop keeps the prefix; the mark of the whole name keeps apart two
   // names cut to one head.
   const std::string rozszerzenie = ExtractFileExt(nazwa);
   const std::string ogon = "_" + ZnakNazwy(nazwa) + (n > 1 ? "_" + IntToStr(n) : std::string()) + rozszerzenie;
   std::string glowa = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
-  while (!glowa.empty() && Cp1250ToUtf8(prefiks + glowa + ogon).size() > Najdluzsza) glowa.pop_back();
+  while (!glowa.empty() && !NazwaSieMiesci(prefiks + glowa + ogon)) glowa.pop_back();
   return prefiks + glowa + ogon;
 }
+
+std::string NazwaOdlozona(const std::string& nazwa, int n) { return NazwaWGranicy(PrefiksOdlozonych, nazwa, n); }
 
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
     : Wykazy(wykazy), Konfig(konfig), Log(std::move(log)) {}
@@ -279,9 +295,11 @@ bool SklIntImporter::WykonajImport() {
     } else if (wpis.Stan == TStan::Odpowiadany) {
       const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
       DlaPliku(wpis.NazwaSklepu, SciezkaOdpowiedzi(odlozona), [&] {
-        if (FileExists(SciezkaOdpowiedzi(odlozona)))
-          Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
+        if (FileExists(SciezkaOdpowiedzi(odlozona))) {
+          Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu(), PrefiksOdpowiedzi, wpis.NazwaSklepu,
                    TekstOdlozonego(wpis.NazwaSklepu, odlozona));
+          ++Obsluzonych;
+        }
         Rejestr.erase(klucz);
         ZapiszRejestr();
       });
@@ -467,7 +485,7 @@ namespace {
 // Lines written before the last field have 12 fields and were not fetched
 // settled. The previous release's lines have 9 fields: its "since" (a local
 // time) in place of the three times, and no refusal of its own. A line of
-// another form is passed over.
+// another form is damage: passed over, and told.
 const char* const NazwyStanow[] = {"czeka", "wczytany", "odkladany", "odpowiadany"};
 constexpr size_t PolWpisu = 13, PolWpisuBezUstalenia = 12, PolWpisuPoprzedniego = 9;
 
@@ -489,12 +507,15 @@ bool SklIntImporter::CzytajRejestr() {
     Loguj("UWAGA! Nie udało się odczytać listy plików przejętych " + PlikRejestru() + ": " + e.what());
     return false;
   }
+  size_t wierszy = 0, uszkodzonych = 0;
   for (size_t od = 0; od < tekst.size();) {
     size_t koniec = tekst.find('\n', od);
     if (koniec == std::string::npos) koniec = tekst.size();
     std::string linia = tekst.substr(od, koniec - od);
     if (!linia.empty() && linia.back() == '\r') linia.pop_back();
     od = koniec + 1;
+    if (linia.empty()) continue;
+    ++wierszy;
     std::vector<std::string> pola;
     for (size_t p = 0;;) {
       const size_t tab = linia.find('\t', p);
@@ -502,44 +523,58 @@ bool SklIntImporter::CzytajRejestr() {
       if (tab == std::string::npos) break;
       p = tab + 1;
     }
-    if (pola.size() == 5 && !pola[0].empty()) {
-      CzytajWpisPoprzedni(pola);
-      continue;
-    }
-    if ((pola.size() != PolWpisu && pola.size() != PolWpisuBezUstalenia && pola.size() != PolWpisuPoprzedniego) ||
-        pola[1].empty())
-      continue;
-    const bool poprzedni = pola.size() == PolWpisuPoprzedniego;
-    TWpis w;
-    int64_t sekundy = 0;
-    const auto stan = std::find(std::begin(NazwyStanow), std::end(NazwyStanow), pola[0]);
-    if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas))
-      continue;
-    if (poprzedni ? !TryStrToInt64(pola[7], sekundy)
-                  : !TryStrToInt64(pola[7], w.Stoi) || !TryStrToInt64(pola[9], w.Ogladany))
-      continue;
-    w.Stan = static_cast<TStan>(stan - std::begin(NazwyStanow));
-    w.NazwaSklepu = pola[2];
-    w.NaSerwerze = pola[3];
-    w.Skrot = pola[6];
-    if (poprzedni) {
-      // Its "since" is a local time that no real time can be told from: a
-      // waiting file waits anew. Of a file read it told a refusal.
-      w.OdmowaZgloszona = w.Stan == TStan::Wczytany && sekundy > 0;
-      // Its local file's time was never kept.
-      if (NazwaZKlucza(pola[1], KluczLokalny) != "") w.Czas = -1;
-    } else {
-      w.Start = pola[8];
-      w.OdmowaZgloszona = pola[10] == "1";
-      w.Ustalony = pola.size() == PolWpisu && pola[12] == "1";
-    }
-    w.Zachowany = pola[poprzedni ? 8 : 11] == "1";
-    Rejestr[pola[1]] = w;
+    if (!CzytajWpis(pola)) ++uszkodzonych;
+  }
+  // The record is never written empty: one without a line was damaged too.
+  if (wierszy == 0 || uszkodzonych > 0) {
+    Loguj("UWAGA! Lista plików przejętych " + PlikRejestru() + " jest uszkodzona: " +
+          (wierszy == 0 ? std::string("nie ma w niej żadnego wiersza")
+                        : IntToStr(static_cast<int64_t>(uszkodzonych)) + " z " + IntToStr(static_cast<int64_t>(wierszy)) +
+                              " wierszy nie daje się odczytać") +
+          ". Tego, co w niej było, import nie wie: plik już wczytany może zostać wczytany ponownie (zamówienia już "
+          "zapisane są pomijane), czekający czeka od nowa, a odłożony na serwerze ftp (" + PrefiksOdlozonych + ") "
+          "może zostać bez odpowiedzi.");
+    // Written again as it was read: the damage is told once.
+    ZapiszRejestr();
   }
   return true;
 }
 
-void SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
+bool SklIntImporter::CzytajWpis(const std::vector<std::string>& pola) {
+  if (pola.size() == 5 && !pola[0].empty()) return CzytajWpisPoprzedni(pola);
+  if ((pola.size() != PolWpisu && pola.size() != PolWpisuBezUstalenia && pola.size() != PolWpisuPoprzedniego) ||
+      pola[1].empty())
+    return false;
+  const bool poprzedni = pola.size() == PolWpisuPoprzedniego;
+  TWpis w;
+  int64_t sekundy = 0;
+  const auto stan = std::find(std::begin(NazwyStanow), std::end(NazwyStanow), pola[0]);
+  if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas))
+    return false;
+  if (poprzedni ? !TryStrToInt64(pola[7], sekundy)
+                : !TryStrToInt64(pola[7], w.Stoi) || !TryStrToInt64(pola[9], w.Ogladany))
+    return false;
+  w.Stan = static_cast<TStan>(stan - std::begin(NazwyStanow));
+  w.NazwaSklepu = pola[2];
+  w.NaSerwerze = pola[3];
+  w.Skrot = pola[6];
+  if (poprzedni) {
+    // Its "since" is a local time that no real time can be told from: a
+    // waiting file waits anew. Of a file read it told a refusal.
+    w.OdmowaZgloszona = w.Stan == TStan::Wczytany && sekundy > 0;
+    // Its local file's time was never kept.
+    if (NazwaZKlucza(pola[1], KluczLokalny) != "") w.Czas = -1;
+  } else {
+    w.Start = pola[8];
+    w.OdmowaZgloszona = pola[10] == "1";
+    w.Ustalony = pola.size() == PolWpisu && pola[12] == "1";
+  }
+  w.Zachowany = pola[poprzedni ? 8 : 11] == "1";
+  Rejestr[pola[1]] = w;
+  return true;
+}
+
+bool SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
   // The earlier release's line: a taken name, "wczytany" or "zostawiony", size, time, runs.
   const std::string& nazwa = pola[0];
   if (pola[1] == "wczytany") {
@@ -555,7 +590,10 @@ void SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
     const std::string kopia = KatalogPobranych() + PathDelim + nazwa;
     if (nazwa.find_first_of("/\\") == std::string::npos && FileExists(kopia) && !DeleteFile(kopia))
       RaiseLastOSError("Nie udało się usunąć pliku " + kopia);
+  } else {
+    return false;
   }
+  return true;
 }
 
 void SklIntImporter::ZapiszRejestr() {
@@ -717,7 +755,7 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
   if (stoiOd && it->second.Ustalony) {
     bool nowy = false;
     if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, true, nowy))
-      OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
+      return OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
     return true;
   }
   TKopiaSprawdzana sprawdzany(SciezkaSprawdzanego(nazwa));
@@ -729,8 +767,9 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
     bool nowy = false;
     if (Uszkodzony(klucz, nazwaSklepu, sprawdzany.Skrot, sprawdzany.Rozmiar, powiedziany ? czas : -1, ustalony,
                    nowy)) {
-      OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, sprawdzany.Skrot, wszystkie);
-    } else if (nowy) {
+      return OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, sprawdzany.Skrot, wszystkie);
+    }
+    if (nowy) {
       Loguj("Pliku " + nazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze "
             "wysyłany): zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
     }
@@ -746,7 +785,10 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
     // Under its own name the shop could still write into it.
     wziety = PodWolnaNazwa(
         [&](int n) { return NazwaPrzejeta(nazwa, n); }, [&](const std::string& proba) { return Zajeta(proba, &wszystkie); },
-        [&](const std::string& proba) { return ftp.Przemianuj(nazwa, proba); });
+        [&](const std::string& proba) {
+          SprawdzNazwePrzejeta(proba);
+          return ftp.Przemianuj(nazwa, proba);
+        });
     if (wziety.empty()) return false;
     wszystkie.push_back(wziety);
     ++Obsluzonych;
@@ -787,7 +829,7 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
   return true;
 }
 
-void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
+bool SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                                      const std::string& skrot, std::vector<std::string>& wszystkie) {
   std::string odlozona;
   for (int n = 1; Zajeta(odlozona = NazwaOdlozona(nazwaSklepu, n), &wszystkie);) ++n;
@@ -800,15 +842,19 @@ void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, c
   Rejestr[klucz] = w;
   ZapiszRejestr();
   if (!ftp.Przemianuj(nazwa, odlozona)) {
+    // The line gone before the answer, the rename may have been made: the
+    // line written stays, and the next run's listing tells which name the
+    // file has (OdpowiedzOdlozonym), as it does for a take.
+    if (!ftp.Polaczona()) return false;
     Rejestr.erase(klucz);
     ZapiszRejestr();
-    return;
+    return true;
   }
   Rejestr.erase(KluczSerwera + nazwa);
   ZapiszRejestr();
   wszystkie.push_back(odlozona);
   ++Obsluzonych;
-  OdpowiedzOdlozonym(ftp, klucz, wszystkie);
+  return OdpowiedzOdlozonym(ftp, klucz, wszystkie);
 }
 
 bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz,
@@ -825,15 +871,19 @@ bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz
   w.Stan = TStan::Odpowiadany;
   ZapiszRejestr();
   const std::string sklepu = w.NazwaSklepu;
-  Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + sklepu, TekstOdlozonego(sklepu, odlozona));
+  Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu(), PrefiksOdpowiedzi, sklepu, TekstOdlozonego(sklepu, odlozona));
+  ++Obsluzonych;
   Rejestr.erase(klucz);
   ZapiszRejestr();
   return true;
 }
 
-void SklIntImporter::Dostarcz(const std::string& sciezka, const std::string& cel, const std::string& wpis) {
-  const std::string gdzie = PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); });
-  if (gdzie.empty()) RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do: " + cel);
+void SklIntImporter::Dostarcz(const std::string& sciezka, const std::string& katalog, const std::string& prefiks,
+                              const std::string& nazwa, const std::string& wpis) {
+  const std::string gdzie =
+      PodWolnaNazwa(katalog, prefiks, nazwa, [&](const std::string& c) { return RenameFile(sciezka, c); });
+  if (gdzie.empty())
+    RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do: " + katalog + NazwaWGranicy(prefiks, nazwa));
   Loguj(wpis + gdzie);
 }
 
@@ -905,6 +955,8 @@ void SklIntImporter::UsunZSerwera() {
       Zalatwiony();
       continue;
     }
+    // No answer: the next run's listing tells whether it went.
+    if (!ftp.Polaczona()) break;
     if (zglos) Loguj("Plik " + w.NaSerwerze + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
     w.OdmowaZgloszona = true;
     ZapiszRejestr();
@@ -969,11 +1021,11 @@ void SklIntImporter::PrzejmijLokalny(XmlImport& import, const std::string& sciez
     const bool archiwum = AnsiSameText(rozszerzenie, "zip");
     if (!archiwum && !import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
     // An earlier file of the same name may have left its "err_" file.
-    const std::string bledny = KatalogImportu() + "err_" + nazwa;
-    const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
+    const std::string cel = PodWolnaNazwa(KatalogImportu(), PrefiksOdpowiedzi, nazwa,
+                                          [&](const std::string& c) { return RenameFile(sciezka, c); });
     if (cel.empty()) {
-      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
-            SysErrorMessage(GetLastError()));
+      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + KatalogImportu() +
+            NazwaWGranicy(PrefiksOdpowiedzi, nazwa) + ": " + SysErrorMessage(GetLastError()));
       return;
     }
     Rejestr.erase(klucz);
@@ -988,7 +1040,10 @@ void SklIntImporter::PrzejmijLokalny(XmlImport& import, const std::string& sciez
   const std::string katalog = KatalogPobranych() + PathDelim;
   const std::string wziety = PodWolnaNazwa(
       [&](int n) { return NazwaPrzejeta(nazwa, n, true); }, [&](const std::string& proba) { return Zajeta(proba, nullptr); },
-      [&](const std::string& proba) { return RenameFile(sciezka, katalog + proba); });
+      [&](const std::string& proba) {
+        SprawdzNazwePrzejeta(proba);
+        return RenameFile(sciezka, katalog + proba);
+      });
   if (wziety.empty())
     RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do katalogu " + KatalogPobranych());
   if (SkrotPliku(katalog + wziety) != skrot && !CzytaSieCaly(import, katalog + wziety)) {
@@ -1028,9 +1083,14 @@ std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
   }
 }
 
-std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
-  return PodWolnaNazwa([&](int n) { return NazwaKolejna(cel, n); },
+std::string PodWolnaNazwa(const std::string& katalog, const std::string& prefiks, const std::string& nazwa,
+                          const std::function<bool(const std::string&)>& zrob) {
+  return PodWolnaNazwa([&](int n) { return katalog + NazwaWGranicy(prefiks, nazwa, n); },
                        [](const std::string& p) { return FileExists(p) || DirectoryExists(p); }, zrob);
+}
+
+std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
+  return PodWolnaNazwa(ExtractFilePath(cel), "", ExtractFileName(cel), zrob);
 }
 
 void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
@@ -1112,13 +1172,13 @@ void SklIntImporter::DokonczWczytany(const std::string& nazwa) {
   if (FileExists(SciezkaOdpowiedzi(nazwa))) {
     ++Obsluzonych;
     // An archive is answered whole, when 7z refused it.
-    Dostarcz(SciezkaOdpowiedzi(nazwa), KatalogImportu() + "err_" + w.NazwaSklepu,
+    Dostarcz(SciezkaOdpowiedzi(nazwa), KatalogImportu(), PrefiksOdpowiedzi, w.NazwaSklepu,
              AnsiSameText(RozszerzeniePliku(nazwa), "zip")
                  ? "Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: "
                  : "Zapisano plik odrzuconych dokumentów zamówień: ");
   }
   if (FileExists(SciezkaKopii(nazwa)))
-    Dostarcz(SciezkaKopii(nazwa), ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + w.NazwaSklepu + "_arch",
+    Dostarcz(SciezkaKopii(nazwa), IncludeTrailingPathDelimiter(Konfig->KatArchiwum), "", w.NazwaSklepu + "_arch",
              "Skopiowano plik importu: " + sciezka + " do katalogu archiwum: ");
   if (!w.Zachowany && FileExists(sciezka) && !DeleteFile(sciezka))
     RaiseLastOSError("Nie udało się usunąć pliku " + sciezka);

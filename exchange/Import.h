@@ -4,6 +4,7 @@
 // which stores the good orders as customer orders, writes the refused ones
 // into the reject file, archives the file and deletes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -93,8 +94,11 @@ private:
   // Raises an error of the run, not of a file: without the record a file
   // read could be read or answered again.
   void ZapiszRejestr();
-  // A line of the record an earlier release wrote, split at its tabs.
-  void CzytajWpisPoprzedni(const std::vector<std::string>& pola);
+  // A line of the record, split at its tabs; false for one that does not
+  // read (damaged).
+  bool CzytajWpis(const std::vector<std::string>& pola);
+  // The same for a line an earlier release wrote.
+  bool CzytajWpisPoprzedni(const std::vector<std::string>& pola);
   // Answers and archive copies an earlier release named after the whole
   // file take their short names.
   void PrzemianujDawneBoczne();
@@ -124,7 +128,9 @@ private:
   // when the server failed it.
   bool PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::string& nazwa, std::vector<std::string>& wszystkie,
                    int& odebrane);
-  void OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
+  // Sets a damaged file aside and answers it. False when the server failed
+  // it (a refused rename is the file's: it is judged again).
+  bool OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                        const std::string& skrot, std::vector<std::string>& wszystkie);
   // False when the answer could not be fetched: the next run tries again.
   bool OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz, const std::vector<std::string>& wszystkie);
@@ -140,7 +146,10 @@ private:
   // Sends the answer and the archive copy of a file read, deletes it, and
   // forgets it once nothing of it is left to do here.
   void DokonczWczytany(const std::string& nazwa);
-  void Dostarcz(const std::string& sciezka, const std::string& cel, const std::string& wpis);
+  // Moves the file to the first free name PodWolnaNazwa gives and logs wpis
+  // with it.
+  void Dostarcz(const std::string& sciezka, const std::string& katalog, const std::string& prefiks,
+                const std::string& nazwa, const std::string& wpis);
 
   void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
   // Written down as read, with its answer and archive copy made beside it
@@ -194,9 +203,13 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
 
 // Does zrob on cel and, as long as the name tried is taken, on cel with
 // "_2", "_3"... before its extension: a file never takes the place of
-// another. The name it worked on; empty when it failed on a free name, and
-// GetLastError then tells why zrob failed.
+// another. Each name is held by NazwaWGranicy. The path it worked on; empty
+// when it failed on a free name, and GetLastError then tells why zrob failed.
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);
+// The same for prefiks + nazwa in katalog (with its delimiter), the name's
+// mark, when it is cut, being that of nazwa alone.
+std::string PodWolnaNazwa(const std::string& katalog, const std::string& prefiks, const std::string& nazwa,
+                          const std::function<bool(const std::string&)>& zrob);
 // The same for the names kolejna(1), kolejna(2)... and what zajeta calls taken.
 std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
                           const std::function<bool(const std::string&)>& zajeta,
@@ -211,11 +224,17 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa);
 // What names a file's side files (its answer, its check copy, its archive
 // copy on the way): 16 characters whatever the length of its name.
 std::string ZnakNazwy(const std::string& nazwa);
+// The longest name a file system takes, in the bytes of the UTF-8 a name
+// goes to the disk and to the FTP server as.
+constexpr size_t NajdluzszaNazwa = 255;
+bool NazwaSieMiesci(const std::string& nazwa);
+// The n-th name (NazwaKolejna) of prefiks + nazwa. One a file system could
+// not hold keeps the prefix, the head of the name, a mark of the whole name
+// (ZnakNazwy), "_n" past the first, and the extension.
+std::string NazwaWGranicy(const std::string& prefiks, const std::string& nazwa, int n = 1);
 // The n-th name a damaged file of the shop tries when set aside on the
-// server: "hlv2www_err_" + its name, "_2", "_3"... before the extension; a
-// name no fetch takes. One the server's file system could not hold (over 255
-// bytes of UTF-8) keeps the prefix, the head of the name, a mark of the whole
-// name and the extension.
+// server: "hlv2www_err_" + its name, held by NazwaWGranicy; a name no fetch
+// takes.
 std::string NazwaOdlozona(const std::string& nazwa, int n = 1);
 // Minutes of real time the same bytes must stand unread before the file is
 // called damaged.

@@ -450,7 +450,7 @@ void TIdFTP::Rename(const std::string& sourceFile, const std::string& destFile)
     cmds.Add("RNFR " + Cp1250ToUtf8(sourceFile));
     cmds.Add("RNTO " + Cp1250ToUtf8(destFile));
     curl_easy_setopt(FImpl->curl, CURLOPT_POSTQUOTE, cmds.list);
-    Perform(false);
+    PerformAnswered();
 }
 
 void TIdFTP::Delete(const std::string& fileName)
@@ -462,7 +462,25 @@ void TIdFTP::Delete(const std::string& fileName)
     SList cmds;
     cmds.Add("DELE " + Cp1250ToUtf8(fileName));
     curl_easy_setopt(FImpl->curl, CURLOPT_POSTQUOTE, cmds.list);
-    Perform(false);
+    PerformAnswered();
+}
+
+void TIdFTP::PerformAnswered()
+{
+    try {
+        Perform(false);
+    } catch (const EIdReplyError&) {
+        throw;
+    } catch (const EIdException&) {
+        // No answer (a line the server dropped, a reply that never came):
+        // what the command did is unknown, and the library would carry on
+        // over a fresh line as if nothing had happened.
+        if (FConnected) {
+            FConnected = false;
+            Status(hsDisconnected);
+        }
+        throw;
+    }
 }
 
 void TIdFTP::FileInfo(const std::string& fileName, int64_t& size, int64_t& modified)

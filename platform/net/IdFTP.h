@@ -7,7 +7,8 @@
 // The program's stop request (a stop signal noted) ends a request at its
 // next wait, a transfer within about a second, with EIdStopped, and the
 // session with it. Rename and Delete are waited for: cut before the answer,
-// what they did on the server would be unknown.
+// what they did on the server would be unknown. One whose answer never comes
+// all the same ends the session, so that Connected tells the caller.
 //
 // Texts are CP1250. Remote names go to the server as UTF-8 (RFC 2640) and
 // listed names come back converted, except those CP1250 cannot hold; local
@@ -107,5 +108,9 @@ private:
     // Runs the request prepared in the handle; raises on failure and keeps the
     // connected state in step with the line.
     void Perform(bool transfer);
+    // Perform for a command whose outcome matters: refused, it raises
+    // EIdReplyError and the session goes on; failed without the server's
+    // answer, the session ends.
+    void PerformAnswered();
     void PrepareRequest(const std::string& url, bool stoppable);
 };

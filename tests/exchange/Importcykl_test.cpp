@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "exchange/Dftpbk.h"
 #include "exchange/Import.h"
 #include "platform/net/IdFTP.h"
 #include "platform/rtl/CodePage.h"
@@ -37,6 +38,12 @@ class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
  protected:
   int Zamowien() { return W.Count("select count(*) from Dok where TypDok = 49"); }
   static std::string Plik(const std::string& Id) { return PlikZamowien(Zamowienie(Id, "KL-" + Id, {"1:1:3.936"})); }
+  // Bytes that never read whole, as a file the shop damaged.
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  // An order file's name of the length given, ending in Koniec before ".xml".
+  static std::string Nazwa(size_t Dlugosc, char Koniec) {
+    return "imp_dok_0001_" + std::string(Dlugosc - 18, 'd') + Koniec + ".xml";
+  }
   static void ZapiszDo(const std::string& Sciezka, const std::string& Bajty) {
     std::ofstream F(Sciezka, std::ios::binary);
     F << Bajty;
@@ -269,6 +276,55 @@ TEST_F(CyklImportu, TheRecordOfTheEarlierReleaseNeitherReadsAFileAgainNorAnswers
     EXPECT_EQ(Pliki(), BezUsuwania ? std::vector<std::string>{Pobrane} : std::vector<std::string>{});
     EXPECT_EQ(Zamowien(), 1);
     fs::remove_all(Zdalny);
+  }
+}
+
+// A damaged record (a line cut short, bytes of no line, a state no release
+// writes, or no line at all, where the program never leaves the file empty)
+// was passed over without a word: what its lines said was lost unseen. The
+// lines that read still hold, and the log says once that the record is
+// damaged and what that may mean.
+TEST_F(CyklImportu, ADamagedRecordIsToldOnceAndItsLinesThatReadStillHold) {
+  const std::string Wziety = "hlv2www_L1_imp_dok_0001_a.xml";
+  const std::string Dobry =
+      "wczytany\t" + Wziety + "\timp_dok_0001_a.xml\t\t10\t-1\t0123456789abcdef\t0\t\t0\t0\t0\t0\r\n";
+  struct Przypadek {
+    const char* Co;
+    std::string Tekst;
+  };
+  const Przypadek Przypadki[] = {
+      {"a line cut short", Dobry + "czeka\tlok:imp_dok_0001_b.xml\timp_dok_0"},
+      {"bytes of no line", Dobry + std::string(64, '\0')},
+      {"a state no release writes",
+       Dobry + "zrobiony\tlok:imp_dok_0001_b.xml\timp_dok_0001_b.xml\t\t10\t-1\t0123456789abcdef\t0\t\t0\t0\t0\t0\r\n"},
+      {"no line", ""},
+  };
+  const fs::path Wlasny = fs::path(KatImportu) / Pobrane;
+  int Id = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    fs::create_directories(Wlasny);
+    // Read by a run before, as the line that reads says: not read again.
+    if (!P.Tekst.empty()) ZapiszDo(Wlasny / Wziety, Plik("99"));
+    ZapiszDo(Wlasny / "przejete.txt", P.Tekst);
+    const int Bylo = Zamowien();
+    Log.clear();
+    // The run goes on, and so do the next, of this copy or a new one.
+    const auto Program = Importer(), Nowy = Importer();
+    for (SklIntImporter* Kopia : {Program.get(), Program.get(), Nowy.get()}) {
+      Zapisz("imp_dok_0001_c.xml", Plik(std::to_string(++Id)));
+      EXPECT_TRUE(Kopia->WykonajImport());
+    }
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [&](const std::string& L) {
+                              return L.rfind("UWAGA! Lista plik\xF3w przej\xEAtych " + (Wlasny / "przejete.txt").string() +
+                                                 " jest uszkodzona: ",
+                                             0) == 0;
+                            }),
+              1);
+    EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku: " + (Wlasny / Wziety).string()));
+    EXPECT_EQ(Zamowien(), Bylo + 3);
+    EXPECT_TRUE(Pliki().empty());
   }
 }
 
@@ -517,7 +573,6 @@ TEST_F(CyklImportu, AFileTheShopPutsUnderAFetchedNameDuringTheRunIsReadNotDelete
 // of real time: one err_ file, one line in the log, and on the server it is
 // moved aside under a name of its own, kept, never deleted.
 TEST_F(CyklImportu, AServerFileThatNeverReadsIsAnsweredOnceAndKeptAsideOnTheServer) {
-  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
   for (const char* Uzytkownik : {"", "_noinfo"}) {
     SCOPED_TRACE(Uzytkownik);
     const fs::path Zdalny = FolderNaSerwerze("import_uszkodzony", Uzytkownik);
@@ -979,11 +1034,7 @@ TEST_F(CyklImportu, BytesChangedWithinTheirStampsSecondAreReadAndNeverDeletedUnr
 // set aside keeps the prefix and, cut, a mark of the whole name, so that two
 // names cut to one head go apart; a shorter one is set aside whole.
 TEST_F(CyklImportu, ADamagedServerFileWithANameAsLongAsTheImportTakesIsAnsweredAndSetAside) {
-  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
   const fs::path Zdalny = FolderNaSerwerze("import_dluga_uszkodzona");
-  auto Nazwa = [](size_t Dlugosc, char Koniec) {
-    return "imp_dok_0001_" + std::string(Dlugosc - 18, 'd') + Koniec + ".xml";
-  };
   const std::vector<std::string> Nazwy = {Nazwa(244, 'a'), Nazwa(245, 'a'), Nazwa(245, 'b'), Nazwa(243, 'a')};
   for (const std::string& Nz : Nazwy) ZapiszDo(Zdalny / Nz, Zepsuty);
   ImportujStojace();
@@ -1009,6 +1060,127 @@ TEST_F(CyklImportu, ADamagedServerFileWithANameAsLongAsTheImportTakesIsAnsweredA
   fs::remove_all(Zdalny);
 }
 
+// A damaged server file named 252 to 255 characters was set aside but never
+// answered: "err_" before its name passed the 255 bytes a file system holds,
+// and the answer stayed in the import's own folder ("File name too long",
+// once, then nothing). A whole one of 246 to 255 characters, too long to
+// take, failed its rename at every run, the log not saying why. Every name
+// the import makes fits, cut as the set-aside name is, the answer carrying
+// the mark its set-aside name carries; a name too long to take is said once,
+// with why.
+TEST_F(CyklImportu, EveryNameMadeForALongServerFileFitsAndOneTooLongToTakeIsSaidOnce) {
+  const fs::path Zdalny = FolderNaSerwerze("import_najdluzsze");
+  const std::vector<std::string> Uszkodzone = {Nazwa(251, 'a'), Nazwa(252, 'a'), Nazwa(255, 'a'), Nazwa(255, 'b')};
+  const std::vector<std::string> Cale = {Nazwa(246, 'c'), Nazwa(255, 'c')};
+  for (const std::string& Nz : Uszkodzone) ZapiszDo(Zdalny / Nz, Zepsuty);
+  for (const std::string& Nz : Cale) ZapiszDo(Zdalny / Nz, Plik("1"));
+  const auto Program = Importer();
+  for (double Po : {0.0, 30.5, 31.0}) {
+    Minuty = Po;
+    Program->WykonajImport();
+  }
+  EXPECT_FALSE(Zalogowano("UWAGA"));
+  std::vector<std::string> NaSerwerze;
+  for (const auto& E : fs::directory_iterator(Zdalny)) NaSerwerze.push_back(E.path().filename().string());
+  const std::vector<std::string> Odpowiedzi = Pliki();
+  EXPECT_EQ(Odpowiedzi.size(), Uszkodzone.size());
+  for (const std::string& Nz : Uszkodzone) {
+    SCOPED_TRACE(Nz.size());
+    EXPECT_FALSE(fs::exists(Zdalny / Nz));
+    // Cut, the answer and the name set aside keep the head and end with one
+    // mark of the whole name.
+    const std::string Znak = "_" + ZnakNazwy(Nz) + ".xml";
+    auto Jeden = [&](const std::vector<std::string>& Nazwy, const std::string& Prefiks, const std::string& Koniec) {
+      std::vector<std::string> Te;
+      for (const std::string& N : Nazwy)
+        if (N.rfind(Prefiks, 0) == 0 && N.size() >= Koniec.size() &&
+            N.compare(N.size() - Koniec.size(), Koniec.size(), Koniec) == 0)
+          Te.push_back(N);
+      EXPECT_EQ(Te.size(), 1u) << Prefiks;
+      return Te.empty() ? std::string() : Te.front();
+    };
+    const std::string Odpowiedz = Jeden(Odpowiedzi, "err_imp_dok_0001_ddd", Nz.size() <= 251 ? Nz : Znak);
+    const std::string Odlozony = Jeden(NaSerwerze, "hlv2www_err_imp_dok_0001_ddd", Znak);
+    EXPECT_LE(Odpowiedz.size(), 255u);
+    EXPECT_LE(Odlozony.size(), 255u);
+    EXPECT_EQ(Odczytaj(Odpowiedz), Zepsuty);
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [&](const std::string& L) { return L.find(KatImportu + "/" + Odpowiedz) != std::string::npos; }),
+              1);
+    EXPECT_EQ(ReadFileBytes((Zdalny / Odlozony).string()), Zepsuty);
+  }
+  for (const std::string& Nz : Cale) {
+    SCOPED_TRACE(Nz.size());
+    EXPECT_TRUE(fs::exists(Zdalny / Nz));
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [&](const std::string& L) {
+                              return L.rfind("Problem z importem dokumentu z pliku " + Nz + ": Nazwa pliku jest za d\xB3uga",
+                                             0) == 0;
+                            }),
+              1);
+  }
+  EXPECT_EQ(NaSerwerze.size(), Uszkodzone.size() + Cale.size());
+  EXPECT_EQ(Zamowien(), 0);
+  fs::remove_all(Zdalny);
+}
+
+// The same in the import folder, where a name's length is that of its UTF-8
+// on disk, two bytes for a Polish letter: a damaged file whose "err_" name
+// passed 255 bytes could not be moved aside, and the log said so at every
+// run.
+TEST_F(CyklImportu, EveryNameMadeForALongLocalFileFitsOnDiskAndOneTooLongToTakeIsSaidOnce) {
+  const std::string Litery(100, '\xB9');  // "a" with an ogonek
+  struct Przypadek {
+    std::string Nazwa;
+    size_t Bajtow;
+  };
+  const std::vector<Przypadek> Uszkodzone = {
+      {"imp_dok_0001_" + std::string(234, 'd') + ".xml", 251},
+      {"imp_dok_0001_" + std::string(235, 'd') + ".xml", 252},
+      {"imp_dok_0001_" + std::string(238, 'd') + ".xml", 255},
+      {"imp_dok_0001_" + Litery + std::string(35, 'd') + ".xml", 252},
+  };
+  // 147 characters, yet 258 bytes once taken as hlv2www_L1_ + its name.
+  const std::string Dluga = "imp_dok_0001_" + Litery + std::string(30, 'd') + ".xml";
+  for (const Przypadek& P : Uszkodzone) {
+    ASSERT_EQ(Cp1250ToUtf8(P.Nazwa).size(), P.Bajtow);
+    ZapiszDo(KatImportu + "/" + Cp1250ToUtf8(P.Nazwa), Zepsuty);
+  }
+  ZapiszDo(KatImportu + "/" + Cp1250ToUtf8(Dluga), Plik("1"));
+  const auto Program = Importer();
+  for (double Po : {0.0, 30.5, 31.0}) {
+    Minuty = Po;
+    Program->WykonajImport();
+  }
+  EXPECT_FALSE(Zalogowano("UWAGA"));
+  const std::vector<std::string> NaDysku = Pliki();
+  EXPECT_EQ(NaDysku.size(), Uszkodzone.size() + 1);
+  for (const Przypadek& P : Uszkodzone) {
+    SCOPED_TRACE(P.Bajtow);
+    // Cut, it keeps the prefix, the head of the name and a mark of the whole.
+    const std::string Odpowiedz = P.Bajtow <= 251 ? "err_" + P.Nazwa : "err_" + P.Nazwa.substr(0, 33);
+    const std::string Koniec = P.Bajtow <= 251 ? ".xml" : "_" + ZnakNazwy(P.Nazwa) + ".xml";
+    const auto It = std::find_if(NaDysku.begin(), NaDysku.end(), [&](const std::string& N) {
+      const std::string Cp = Utf8ToCp1250(N);
+      return Cp.rfind(Odpowiedz, 0) == 0 && Cp.size() >= Koniec.size() &&
+             Cp.compare(Cp.size() - Koniec.size(), Koniec.size(), Koniec) == 0;
+    });
+    ASSERT_NE(It, NaDysku.end());
+    EXPECT_LE(It->size(), 255u);
+    EXPECT_EQ(Odczytaj(*It), Zepsuty);
+    EXPECT_FALSE(Jest(Cp1250ToUtf8(P.Nazwa)));
+  }
+  EXPECT_TRUE(Jest(Cp1250ToUtf8(Dluga)));
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                          [&](const std::string& L) { return L.find("Nazwa pliku jest za d\xB3uga") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(Zalogowano("Problem z importem dokumentu z pliku " + KatImportu + "/" + Dluga + ": Nazwa pliku jest za d"));
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                          [](const std::string& L) { return L.find("plik zaznaczony jako b\xB3\xEA" "dny") != std::string::npos; }),
+            static_cast<long>(Uszkodzone.size()));
+  EXPECT_EQ(Zamowien(), 0);
+}
+
 // A stop request that came while the take's rename was under way (a rename
 // is waited for) logged "UWAGA! Nie powiodło się: odebranie pliku …: Not
 // connected.": the run went on to fetch over the line the stop had ended. A
@@ -1019,7 +1191,6 @@ TEST_F(CyklImportu, AStopDuringARenameOnTheServerLogsNoWarningAndTheNextRunFinis
   CatchStopSignals();
   TakeStopSignal();
   auto Zdjete = ScopeExit([] { TakeStopSignal(); });
-  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
   for (const bool Uszkodzony : {false, true}) {
     SCOPED_TRACE(Uszkodzony ? "the rename that sets a damaged file aside" : "the take's rename");
     hlvtest::TempDir Korzen;
@@ -1057,6 +1228,86 @@ TEST_F(CyklImportu, AStopDuringARenameOnTheServerLogsNoWarningAndTheNextRunFinis
       EXPECT_TRUE(fs::is_empty(Korzen.Path()));
       EXPECT_TRUE(Pliki().empty());
     }
+  }
+}
+
+// A rename's or a delete's answer can be lost: the server carries the
+// command out, or not, and drops the line. The client took such a failure
+// for a refusal and the line for live (the library opens another). A damaged
+// file being set aside lost the record's line with it, the log saying the
+// rename failed: when the rename had been made, the file stayed aside on the
+// server unanswered for good. A lost answer is unknown: the session ends, the
+// log says so, and the next run's listing finds the name the file has and
+// goes on from there: the damaged file answered once, the whole one read
+// once and deleted.
+TEST_F(CyklImportu, ACommandWhoseAnswerIsLostIsFinishedByTheNextRunFromWhatTheServerHolds) {
+  struct Przypadek {
+    const char* Co;
+    std::string Polecenie;  // whose answer is lost
+    bool Wykonane;          // by the server, before it dropped the line
+  };
+  const Przypadek Przypadki[] = {
+      {"set aside, renamed", "RNTO hlv2www_err_", true}, {"set aside, not renamed", "RNTO hlv2www_err_", false},
+      {"taken, renamed", "RNTO hlv2www_1_", true},       {"taken, not renamed", "RNTO hlv2www_1_", false},
+      {"read, deleted", "DELE hlv2www_1_", true},        {"read, not deleted", "DELE hlv2www_1_", false},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const bool Uszkodzony = P.Polecenie.find("err_") != std::string::npos;
+    const bool Usuwany = P.Polecenie.rfind("DELE", 0) == 0;
+    hlvtest::TempDir Korzen;
+    auto NaSerwerze = [&] {
+      std::vector<std::string> Nazwy;
+      for (const auto& E : fs::directory_iterator(Korzen.Path())) Nazwy.push_back(E.path().filename().string());
+      return Nazwy;
+    };
+    const int Bylo = Zamowien();
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Uszkodzony ? Zepsuty : Plik(std::to_string(Bylo + 1)));
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "", P.Polecenie, P.Wykonane);
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    const auto Program = Importer();
+    if (Uszkodzony) {
+      // It waits first, and stands long enough to be called damaged.
+      Program->WykonajImport();
+      Minuty += MinutyUszkodzonego;
+    }
+    Log.clear();
+    Program->WykonajImport();
+    EXPECT_TRUE(Zalogowano(Usuwany ? "Brak odpowiedzi serwera na kasowanie pliku: hlv2www_1_imp_dok_0001_a.xml"
+                                   : "Brak odpowiedzi serwera na zmian\xEA nazwy pliku: imp_dok_0001_a.xml na "));
+    EXPECT_FALSE(Zalogowano("Nie powiod\xB3o si\xEA"));
+    EXPECT_FALSE(Zalogowano("zostaje na serwerze ftp"));
+    if (Usuwany) {
+      EXPECT_EQ(NaSerwerze().size(), P.Wykonane ? 0u : 1u);
+    } else {
+      EXPECT_EQ(fs::exists(Korzen.Path() + "/imp_dok_0001_a.xml"), !P.Wykonane);
+      EXPECT_EQ(Zamowien(), Bylo);
+    }
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+
+    Log.clear();
+    EXPECT_EQ(Program->WykonajImport(), !Usuwany);
+    for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
+    if (Uszkodzony) {
+      EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+      EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+      EXPECT_EQ(NaSerwerze(), std::vector<std::string>{"hlv2www_err_imp_dok_0001_a.xml"});
+    } else {
+      EXPECT_TRUE(NaSerwerze().empty());
+      EXPECT_TRUE(Pliki().empty());
+    }
+    // Done with: a later run, of this copy or a new one, finds nothing.
+    const auto Nowy = Importer();
+    for (SklIntImporter* Kolejny : {Program.get(), Nowy.get()}) {
+      Log.clear();
+      EXPECT_FALSE(Kolejny->WykonajImport());
+      EXPECT_TRUE(Zalogowano("Nie znaleziono"));
+    }
+    EXPECT_EQ(Zamowien(), Bylo + (Uszkodzony ? 0 : 1));
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
   }
 }
 
@@ -1260,6 +1511,39 @@ TEST(NazwyPrzejetych, ATakenNameGivesBackTheShopsNameAndNoOtherNameDoes) {
                              Przypadek{"HLV2WWW_1_x", ""}, Przypadek{"imp_dok_0001_a.xml", ""},
                              Przypadek{NazwaOdlozona("imp_dok_0001_a.xml"), ""}})
     EXPECT_EQ(NazwaSklepuPrzejetego(P.Nazwa), P.Sklepu) << P.Nazwa;
+}
+
+// A name the import makes is whole while its UTF-8 fits the 255 bytes a file
+// system holds, and past that keeps the prefix, as much of the head as fits,
+// a mark of the whole name, "_n" past the first, and the extension: at the
+// edge and beyond, with Polish letters two bytes each; two names cut to one
+// head stay apart.
+TEST(NazwyPrzejetych, ANameIsWholeWhileItFitsAndCutPastItKeepsPrefixHeadMarkAndExtension) {
+  for (const char Litera : {'d', '\xB9'}) {
+    for (size_t Liter = 110; Liter <= 245; ++Liter) {
+      const std::string Glowa = "imp_dok_0001_" + std::string(Liter, Litera);
+      const std::string Nazwa = Glowa + "a.xml";
+      const size_t Bajtow = Cp1250ToUtf8("err_" + Nazwa).size();
+      if (Bajtow < 245 || Bajtow > 265) continue;
+      SCOPED_TRACE(std::to_string(Bajtow) + (Litera == 'd' ? " bytes" : " bytes, two a letter"));
+      for (int N : {1, 2}) {
+        const std::string Wynik = NazwaWGranicy("err_", Nazwa, N);
+        EXPECT_LE(Cp1250ToUtf8(Wynik).size(), 255u);
+        const std::string Cala = NazwaKolejna("err_" + Nazwa, N);
+        if (Cp1250ToUtf8(Cala).size() <= 255) {
+          EXPECT_EQ(Wynik, Cala);
+          continue;
+        }
+        const std::string Ogon = "_" + ZnakNazwy(Nazwa) + (N > 1 ? "_2" : "") + ".xml";
+        EXPECT_EQ(Wynik.rfind("err_imp_dok_0001_", 0), 0u) << Wynik;
+        ASSERT_GT(Wynik.size(), Ogon.size());
+        EXPECT_EQ(Wynik.substr(Wynik.size() - Ogon.size()), Ogon);
+        EXPECT_EQ(Glowa.rfind(Wynik.substr(4, Wynik.size() - 4 - Ogon.size()), 0), 0u);
+        EXPECT_GE(Cp1250ToUtf8(Wynik).size(), 254u);
+        EXPECT_NE(Wynik, NazwaWGranicy("err_", Glowa + "b.xml", N));
+      }
+    }
+  }
 }
 
 // Its callers report why the work failed: the look at the name after a

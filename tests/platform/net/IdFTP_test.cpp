@@ -199,6 +199,47 @@ TEST_F(FtpClient, RefusedRenameAndDeleteRaiseTheReplyAndKeepTheSession)
     EXPECT_TRUE(fs::exists(remote / "x"));
 }
 
+// A server that carries a rename or a delete out, or not, and drops the line
+// before its answer: the library reported a failure and opened a fresh line
+// for the next request, so the caller took an unknown outcome for a refusal.
+// Without its answer the command ends the session.
+TEST(FtpClientLostAnswer, ARenameOrDeleteWhoseAnswerIsLostEndsTheSession)
+{
+    struct Case {
+        const char* dropOn;
+        bool carryOut;
+        const char* left;  // the file the server then holds
+    };
+    for (const Case& c : {Case{"RNTO b", true, "b.txt"}, Case{"RNTO b", false, "a.txt"}, Case{"DELE a", true, ""},
+                          Case{"DELE a", false, "a.txt"}}) {
+        SCOPED_TRACE(std::string(c.dropOn) + (c.carryOut ? ", carried out" : ", not carried out"));
+        hlvtest::TempDir root;
+        WriteAll(fs::path(root.Path()) / "a.txt", "a");
+        nettest::ScriptedFtpServer server(root.Path(), {}, "", c.dropOn, c.carryOut);
+        TIdFTP client;
+        client.Host = "127.0.0.1";
+        client.Port = server.Port;
+        client.Username = "u";
+        client.Password = "p";
+        client.Connect();
+        try {
+            if (c.dropOn[0] == 'R')
+                client.Rename("a.txt", "b.txt");
+            else
+                client.Delete("a.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const EIdReplyError& e) {
+            ADD_FAILURE() << "taken for a refusal: " << e.what();
+        } catch (const EIdException&) {
+        }
+        EXPECT_FALSE(client.Connected());
+        std::vector<std::string> held;
+        for (const auto& e : fs::directory_iterator(root.Path()))
+            held.push_back(e.path().filename().string());
+        EXPECT_EQ(held, *c.left ? std::vector<std::string>{c.left} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(FtpClient, PolishNamesTravelAsUtf8AndComeBackAsCp1250)
 {
     client.Connect();

@@ -168,7 +168,11 @@ FTPServer(("127.0.0.1", port), Handler).serve_forever()
 //   within the second its stamp shows;
 // - stopOnRename: at the first RNFR of a name beginning with it, the test
 //   process gets SIGTERM, and the rename is answered only once the signal was
-//   taken.
+//   taken;
+// - dropOn, a command and the start of a name ("RNTO x", "DELE x"): at the
+//   first such command (RNTO: to such a name), the server carries it out (or,
+//   without carryOut, does not) and drops the control connection without a
+//   reply: an answer lost.
 class ScriptedFtpServer : public ServerProcess {
 public:
     struct Swap {
@@ -176,7 +180,8 @@ public:
         int After = 1;
         std::string Bytes;
     };
-    ScriptedFtpServer(const std::string& root, const std::vector<Swap>& swaps, const std::string& stopOnRename = "")
+    ScriptedFtpServer(const std::string& root, const std::vector<Swap>& swaps, const std::string& stopOnRename = "",
+                      const std::string& dropOn = "", bool carryOut = true)
     {
         Port = FreePort();
         static const char* script = R"PY(
@@ -184,9 +189,9 @@ import os, signal, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-port, root, stop = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+port, root, stop, drop, carry = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] == "1"
 swaps = []
-for a in sys.argv[4:]:
+for a in sys.argv[6:]:
     suffix, after, path = a.split("|")
     swaps.append({"suffix": suffix, "after": int(after), "path": path, "seen": 0})
 auth = DummyAuthorizer()
@@ -222,10 +227,30 @@ class Handler(FTPHandler):
             while pending(os.getppid()):
                 time.sleep(0.001)
         return FTPHandler.ftp_RNFR(self, path)
+    def dropped(self, command, path, work):
+        global drop
+        if not drop or drop.split(" ", 1)[0] != command or not os.path.basename(path).startswith(drop.split(" ", 1)[1]):
+            return False
+        drop = ""
+        if carry:
+            work()
+        self.close()
+        return True
+    def ftp_RNTO(self, path):
+        src = self._rnfr
+        if src and self.dropped("RNTO", path, lambda: self.fs.rename(src, path)):
+            self._rnfr = None
+            return
+        return FTPHandler.ftp_RNTO(self, path)
+    def ftp_DELE(self, path):
+        if self.dropped("DELE", path, lambda: self.fs.remove(path)):
+            return
+        return FTPHandler.ftp_DELE(self, path)
 Handler.authorizer = auth
 FTPServer(("127.0.0.1", port), Handler).serve_forever()
 )PY";
-        std::vector<std::string> args{"/usr/bin/python3", "-c", script, std::to_string(Port), root, stopOnRename};
+        std::vector<std::string> args{"/usr/bin/python3", "-c", script, std::to_string(Port), root, stopOnRename,
+                                      dropOn, carryOut ? "1" : "0"};
         for (const Swap& s : swaps)
             args.push_back(s.Suffix + "|" + std::to_string(s.After) + "|" + s.Bytes);
         Start(args);
