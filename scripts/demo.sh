@@ -100,8 +100,9 @@ trap 'echo "demo: stopped at line $LINENO of scripts/demo.sh: $BASH_COMMAND (exi
 
 # The services: those of the test environment when given, else our own.
 if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
-  bash scripts/services.sh start "$work/svc"
+  # Ours from the start: a start that fails midway leaves them to stop too.
   own_services=1
+  bash scripts/services.sh start "$work/svc"
   # shellcheck disable=SC1091
   source "$work/svc/env.sh"
   say "services started in $work/svc"

@@ -1,7 +1,8 @@
 """The FTP server of the local test services: one user with write rights on a
 folder; the same user with "_nodele" after the name, who may do all but
 delete files there; and with "_noinfo", whose session answers SIZE and MDTM
-with 502 as some servers do. Each command is logged to stderr.
+with 502 as some servers do. Each command is logged to stderr. It listens on
+a port of its own choice and tells it as scripts/announce_port.py says.
 
 A process per session: the single-threaded server of `python3 -m pyftpdlib`
 stops reading a session's commands now and then when many sessions come and go
@@ -14,7 +15,9 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import MultiprocessFTPServer
 
-port, user, password, root = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+from announce_port import announce
+
+user, password, root = sys.argv[1], sys.argv[2], sys.argv[3]
 logging.basicConfig(level=logging.INFO, format="[%(levelname)1.1s %(asctime)s] %(message)s",
                     datefmt="%Y-%m-%d %H:%M:%S")
 authorizer = DummyAuthorizer()
@@ -38,4 +41,6 @@ class Handler(FTPHandler):
 
 
 Handler.authorizer = authorizer
-MultiprocessFTPServer(("127.0.0.1", port), Handler).serve_forever()
+server = MultiprocessFTPServer(("127.0.0.1", 0), Handler)
+announce(server.socket)
+server.serve_forever()

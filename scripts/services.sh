@@ -15,6 +15,8 @@ dsn=hlvtest
 pguser=hlv
 pwuser=hlvpw
 pwpassword=hlv-pw-test
+# Seconds a server may take to start, as long as the tests' other waits.
+start_wait=300
 
 # PostgreSQL refuses to run as root: use the postgres account then.
 as_pg() {
@@ -52,16 +54,32 @@ start() {
   sed -e "s|@DSN@|$dsn|" -e "s|@PGHOST@|$dir/pg|" -e "s|@PGPORT@|5432|" -e "s|@PGUSER@|$pguser|" \
     "$root/scripts/odbc.ini.in" >"$dir/odbc.ini"
 
-  local port
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  local ftpuser=hlvftp ftppass=hlv-ftp-test
+  local port='' word read_status=0 ftpuser=hlvftp ftppass=hlv-ftp-test
+  # The server tells the port it listens on through a pipe (announce_port.py);
+  # the read ends early when the server ends without a word. The pipe is the
+  # first thing the server's side opens, so this side's open cannot wait on
+  # a failed redirection.
+  mkfifo "$dir/ftp.port"
   # Its own process group, so stopping it also ends the sessions' processes.
-  setsid nohup /usr/bin/python3 "$root/scripts/ftpd.py" "$port" "$ftpuser" "$ftppass" "$dir/ftp" >"$dir/ftp.log" 2>&1 &
+  HLV_PORT_FD=3 PYTHONUNBUFFERED=1 setsid nohup /usr/bin/python3 "$root/scripts/ftpd.py" "$ftpuser" "$ftppass" \
+    "$dir/ftp" 3>"$dir/ftp.port" >"$dir/ftp.log" 2>&1 &
   echo $! >"$dir/ftp.pid"
-  for _ in $(seq 100); do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1',$port),1)" 2>/dev/null && break
-    sleep 0.1
-  done
+  exec {word}<"$dir/ftp.port"
+  rm "$dir/ftp.port"
+  read -r -t "$start_wait" -u "$word" port || read_status=$?
+  exec {word}<&-
+  if [ $read_status -ne 0 ] || ! [[ $port =~ ^[1-9][0-9]{0,4}$ ]]; then
+    local why="ended before telling its port"
+    if [ $read_status -gt 128 ]; then
+      why="told no port within $start_wait s"
+    elif [ $read_status -eq 0 ]; then
+      why="told \"$port\" for its port"
+    fi
+    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
+    echo "services: the FTP server $why; its output:" >&2
+    cat "$dir/ftp.log" >&2
+    exit 1
+  fi
 
   cat >"$dir/env.sh" <<ENV
 export HLV_TEST_ODBCINI='$dir/odbc.ini'

@@ -330,21 +330,23 @@ class RefusingListFtpServer : public nettest::ServerProcess {
 public:
     explicit RefusingListFtpServer(const std::string& root)
     {
-        Port = nettest::FreePort();
         static const char* script = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
+from announce_port import announce
 auth = DummyAuthorizer()
-auth.add_user("u", "p", sys.argv[2], perm="elradfmwMT")
+auth.add_user("u", "p", sys.argv[1], perm="elradfmwMT")
 class Handler(FTPHandler):
     def ftp_NLST(self, path):
         self.respond("550 Permission denied.")
 Handler.authorizer = auth
-FTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
+server = FTPServer(("127.0.0.1", 0), Handler)
+announce(server.socket)
+server.serve_forever()
 )PY";
-        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root});
+        Start({"/usr/bin/python3", "-c", script, root});
     }
 };
 
@@ -373,7 +375,8 @@ TEST_F(FtpTransfer, ConnectionTestReportsItsThreeOutcomesWithoutRaising)
     UstawieniaFtp wrongFolder = settings, wrongPassword = settings, noServer = settings;
     wrongFolder.RemoteFolder = folder + "/absent";
     wrongPassword.Password = "wrong";
-    noServer.Port = nettest::FreePort();
+    nettest::ClosedPort closed;
+    noServer.Port = closed.Port;
     for (const Case& c : {Case{"fine", settings, 0, {}},
                           Case{"missing folder", wrongFolder, -100, {" Błąd zmiany katalogu. "}},
                           Case{"wrong password", wrongPassword, -1, {" 530 ", " Błąd połączenia z serwerem ftp. "}},

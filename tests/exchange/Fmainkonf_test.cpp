@@ -479,7 +479,8 @@ TEST_F(StronyKonfiguracji, TheFtpTestUsesThePagesValuesAgainstTheServer) {
     std::string tekst;        // the whole box, or up to the details
     std::string szczegoly;    // the details exactly; "?" any (the library's words)
   };
-  const std::string wolny = std::to_string(nettest::FreePort());
+  nettest::ClosedPort zamkniety;
+  const std::string wolny = std::to_string(zamkniety.Port);
   const Przypadek przypadki[] = {
       {"right password", host, port, haslo, "konfig", "Połączenie powiodło się", ""},
       {"missing folder", host, port, haslo, "brak",

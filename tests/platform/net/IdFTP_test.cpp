@@ -101,7 +101,8 @@ TEST_F(FtpClient, WrongPasswordRaisesTheServersReply)
 
 TEST_F(FtpClient, NoServerRaisesTheLibrarysMessage)
 {
-    client.Port = nettest::FreePort();
+    nettest::ClosedPort closed;
+    client.Port = closed.Port;
     try {
         client.Connect();
         FAIL() << "connected to a port nobody listens on";

@@ -63,7 +63,8 @@ TEST(HttpClient, AnErrorStatusRaisesWithTheStatusLine)
 TEST(HttpClient, NoServerAndOtherSchemesRaise)
 {
     TIdHTTP http = VisitClient();
-    EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(nettest::FreePort()) + "/"), EIdException);
+    nettest::ClosedPort closed;
+    EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(closed.Port) + "/"), EIdException);
     // A page address is never read from the local disk.
     EXPECT_THROW(http.Get("file:///etc/hostname"), EIdException);
 }

@@ -1,94 +1,219 @@
 #pragma once
-// Servers a test starts and stops itself: a pyftpdlib instance on a free
-// 127.0.0.1 port (for a server that goes away mid-session) and a small HTTP
-// server that records each request it receives.
+// Servers a test starts and stops itself: a pyftpdlib instance on a port of
+// its own on 127.0.0.1 (for a server that goes away mid-session) and a small
+// HTTP server that records each request it receives.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
+
+#include "platform/rtl/ScopeExit.h"
 
 extern char** environ;
 
 namespace nettest {
 
-inline int FreePort()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+// How long a server may take to tell its port: as long as the suite's other
+// waits for a program, for a machine loaded many times over.
+inline constexpr std::chrono::minutes ServerStartBound{5};
 
-inline bool Accepts(int port)
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
+// A port of 127.0.0.1 where nothing listens, for a client's failure to
+// connect. The socket stays bound, not listening, while the object lives: a
+// connection there is refused, and no server, nor the kernel for an outgoing
+// connection, can take the number meanwhile.
+class ClosedPort {
+public:
+    ClosedPort()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            const int e = errno;
+            if (fd_ >= 0)
+                close(fd_);
+            throw std::system_error(e, std::generic_category(), "cannot hold a port of 127.0.0.1");
+        }
+        port_ = ntohs(a.sin_port);
+    }
+    ~ClosedPort() { close(fd_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    const int& Port = port_;
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 // A child process listening on Port, killed by Stop or the destructor.
 class ServerProcess {
 public:
-    ServerProcess() = default;
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
     ~ServerProcess() { Stop(); }
 
-    int Port = 0;
+    // The port the server told once it listened.
+    const int& Port = port_;
 
+    void Stop() { Reap(); }
+
+protected:
+    ServerProcess() = default;
+
+    // Runs args, a server that binds port 0 and tells the number once it
+    // listens (scripts/announce_port.py, found on PYTHONPATH), and returns
+    // when it told. A server that ends first, tells something else or keeps
+    // silent past ServerStartBound is stopped, and the error gives its output.
     void Start(const std::vector<std::string>& args)
     {
-        std::vector<char*> argv;
+        int word[2];
+        if (pipe2(word, O_CLOEXEC) != 0)
+            throw std::system_error(errno, std::generic_category(), "cannot make a pipe for the server's port");
+        auto closeWord = ScopeExit([&] {
+            close(word[0]);
+            if (word[1] >= 0)
+                close(word[1]);
+        });
+        const int output = memfd_create("server-output", MFD_CLOEXEC);
+        if (output < 0)
+            throw std::system_error(errno, std::generic_category(), "cannot keep the server's output");
+        auto closeOutput = ScopeExit([&] { close(output); });
+        std::vector<std::string> env{"HLV_PORT_FD=3", "PYTHONUNBUFFERED=1",
+                                     "PYTHONPATH=" HLV_SOURCE_DIR "/scripts"};
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string v = *e;
+            if (v.rfind("PYTHONPATH=", 0) == 0) {
+                // An empty entry would put the working folder on the path.
+                if (v.size() > 11)
+                    env[2] += ":" + v.substr(11);
+            }
+            else if (v.rfind("HLV_PORT_FD=", 0) != 0 && v.rfind("PYTHONUNBUFFERED=", 0) != 0)
+                env.push_back(v);
+        }
+        std::vector<char*> argv, envp;
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        // The servers' chatter would drown the test output.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid_, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (rc != 0)
-            throw std::runtime_error("cannot start " + args[0]);
-        for (int i = 0; i < 200 && !Accepts(Port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!Accepts(Port))
-            throw std::runtime_error("server did not come up on port " + std::to_string(Port));
-    }
-
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        for (const auto& v : env)
+            envp.push_back(const_cast<char*>(v.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+        posix_spawn_file_actions_adddup2(&actions, output, 2);
+        posix_spawn_file_actions_adddup2(&actions, word[1], 3);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        // Only the server holds the writing end now: its end is the pipe's.
+        close(word[1]);
+        word[1] = -1;
+        if (rc != 0) {
             pid_ = -1;
+            throw std::system_error(rc, std::generic_category(), "cannot start " + args[0]);
         }
+        bool late = false;
+        const std::string said = ReadWord(word[0], late);
+        const std::string digits = said.substr(0, said.size() - 1);
+        const bool whole = !said.empty() && said.back() == '\n';
+        if (whole && !digits.empty() && digits.size() <= 5 &&
+            digits.find_first_not_of("0123456789") == std::string::npos && std::stoi(digits) > 0 &&
+            std::stoi(digits) <= 65535) {
+            port_ = std::stoi(digits);
+            return;
+        }
+        const pid_t pid = pid_;
+        const int status = Reap();
+        std::string why;
+        if (whole)
+            why = "told \"" + digits + "\" for its port";
+        else if (late)
+            why = "told no port within " + std::to_string(ServerStartBound.count()) + " minutes";
+        else if (WIFEXITED(status))
+            why = "exited with status " + std::to_string(WEXITSTATUS(status)) + " before telling its port";
+        else
+            why = "ended by signal " + std::to_string(WTERMSIG(status)) + " before telling its port";
+        throw std::runtime_error("server " + args[0] + " (process " + std::to_string(pid) + ") " + why +
+                                 "; its output:\n" + Output(output));
     }
 
 private:
+    // What the server wrote up to its first newline (included), its end or
+    // ServerStartBound (late), whichever comes first.
+    static std::string ReadWord(int fd, bool& late)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + ServerStartBound;
+        std::string said;
+        while (said.empty() || said.back() != '\n') {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) {
+                late = true;
+                break;
+            }
+            pollfd p{fd, POLLIN, 0};
+            const int n = poll(&p, 1, static_cast<int>(left));
+            if (n == 0 || (n < 0 && errno == EINTR))
+                continue;
+            if (n < 0)
+                throw std::system_error(errno, std::generic_category(), "cannot wait for the server's port");
+            char c;
+            const ssize_t r = read(fd, &c, 1);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            said += c;
+        }
+        return said;
+    }
+
+    static std::string Output(int fd)
+    {
+        std::string all;
+        char buf[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = pread(fd, buf, sizeof buf, at)) > 0) {
+            all.append(buf, static_cast<size_t>(n));
+            at += n;
+        }
+        return all;
+    }
+
+    // Kills the server and answers its wait status (0 when none ran).
+    int Reap()
+    {
+        int status = 0;
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = -1;
+        }
+        return status;
+    }
+
     pid_t pid_ = -1;
+    int port_ = 0;
 };
 
 // pyftpdlib with user "u", password "p" and write rights on root. A throttled
@@ -100,14 +225,14 @@ public:
     explicit OwnFtpServer(const std::string& root, bool throttled = false, bool refuseEmptyList = false,
                           int bytesPerSecond = 256 * 1024)
     {
-        Port = FreePort();
         static const char* script = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
-port, root, throttled, refuse = int(sys.argv[1]), sys.argv[2], sys.argv[3] == "1", sys.argv[4] == "1"
-rate = int(sys.argv[5])
+from announce_port import announce
+root, throttled, refuse = sys.argv[1], sys.argv[2] == "1", sys.argv[3] == "1"
+rate = int(sys.argv[4])
 auth = DummyAuthorizer()
 auth.add_user("u", "p", root, perm="elradfmwMT")
 class Handler(FTPHandler):
@@ -122,27 +247,29 @@ if throttled:
     ThrottledDTPHandler.read_limit = rate
     ThrottledDTPHandler.write_limit = rate
     handler.dtp_handler = ThrottledDTPHandler
-FTPServer(("127.0.0.1", port), handler).serve_forever()
+server = FTPServer(("127.0.0.1", 0), handler)
+announce(server.socket)
+server.serve_forever()
 )PY";
-        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root, throttled ? "1" : "0",
+        Start({"/usr/bin/python3", "-c", script, root, throttled ? "1" : "0",
                refuseEmptyList ? "1" : "0", std::to_string(bytesPerSecond)});
     }
 };
 
 // pyftpdlib as OwnFtpServer's, slow to answer: its greeting comes after
-// greetSeconds of real time (for each connection, the start's own probe
-// included) and its answer to CWD after cwdSeconds.
+// greetSeconds of real time (for each connection) and its answer to CWD after
+// cwdSeconds.
 class SlowFtpServer : public ServerProcess {
 public:
     SlowFtpServer(const std::string& root, double greetSeconds, double cwdSeconds)
     {
-        Port = FreePort();
         static const char* script = R"PY(
 import sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-port, root, greet, cwd = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
+from announce_port import announce
+root, greet, cwd = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 auth = DummyAuthorizer()
 auth.add_user("u", "p", root, perm="elradfmwMT")
 class Handler(FTPHandler):
@@ -153,9 +280,11 @@ class Handler(FTPHandler):
         time.sleep(cwd)
         return FTPHandler.ftp_CWD(self, path)
 Handler.authorizer = auth
-FTPServer(("127.0.0.1", port), Handler).serve_forever()
+server = FTPServer(("127.0.0.1", 0), Handler)
+announce(server.socket)
+server.serve_forever()
 )PY";
-        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root, std::to_string(greetSeconds),
+        Start({"/usr/bin/python3", "-c", script, root, std::to_string(greetSeconds),
                std::to_string(cwdSeconds)});
     }
 };
@@ -183,15 +312,15 @@ public:
     ScriptedFtpServer(const std::string& root, const std::vector<Swap>& swaps, const std::string& stopOnRename = "",
                       const std::string& dropOn = "", bool carryOut = true)
     {
-        Port = FreePort();
         static const char* script = R"PY(
 import os, signal, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-port, root, stop, drop, carry = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] == "1"
+from announce_port import announce
+root, stop, drop, carry = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "1"
 swaps = []
-for a in sys.argv[6:]:
+for a in sys.argv[5:]:
     suffix, after, path = a.split("|")
     swaps.append({"suffix": suffix, "after": int(after), "path": path, "seen": 0})
 auth = DummyAuthorizer()
@@ -247,10 +376,12 @@ class Handler(FTPHandler):
             return
         return FTPHandler.ftp_DELE(self, path)
 Handler.authorizer = auth
-FTPServer(("127.0.0.1", port), Handler).serve_forever()
+server = FTPServer(("127.0.0.1", 0), Handler)
+announce(server.socket)
+server.serve_forever()
 )PY";
-        std::vector<std::string> args{"/usr/bin/python3", "-c", script, std::to_string(Port), root, stopOnRename,
-                                      dropOn, carryOut ? "1" : "0"};
+        std::vector<std::string> args{"/usr/bin/python3", "-c", script, root, stopOnRename, dropOn,
+                                      carryOut ? "1" : "0"};
         for (const Swap& s : swaps)
             args.push_back(s.Suffix + "|" + std::to_string(s.After) + "|" + s.Bytes);
         Start(args);
@@ -263,14 +394,14 @@ class RecordingHttpServer : public ServerProcess {
 public:
     RecordingHttpServer(const std::string& logFile, int status)
     {
-        Port = FreePort();
         static const char* script = R"PY(
 import socket, sys
-port, log, status = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+from announce_port import announce
+log, status = sys.argv[1], int(sys.argv[2])
 srv = socket.socket()
-srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-srv.bind(("127.0.0.1", port))
+srv.bind(("127.0.0.1", 0))
 srv.listen(5)
+announce(srv)
 while True:
     c, _ = srv.accept()
     data = b""
@@ -289,7 +420,7 @@ while True:
             pass
     c.close()
 )PY";
-        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), logFile, std::to_string(status)});
+        Start({"/usr/bin/python3", "-c", script, logFile, std::to_string(status)});
     }
 };
 
