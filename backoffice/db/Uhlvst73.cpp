@@ -367,7 +367,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192})
     Zbior.Add(M);
 }
 
@@ -399,6 +399,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
     case 1190: return new THLVZmianaStruktury_7_3_119_0(Baza);
     case 1191: return new THLVZmianaStruktury_7_3_119_1(Baza);
+    case 1192: return new THLVZmianaStruktury_7_3_119_2(Baza);
     default: return nullptr;
   }
 }
@@ -503,6 +504,7 @@ void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
     // What the other copy made while this one waited is not made again.
     WczytajWykonaneZmianyStruktury(this, WykonaneZmianyStruktury);
   }
+  ZastaneZmianyStruktury.CopySet(WykonaneZmianyStruktury);
   for (int I = 0; I < Lista.GetCount(); ++I) {
     int ModId = Lista.GetValues(I);
     if (WykonaneZmianyStruktury.Contains(ModId)) continue;
@@ -1346,33 +1348,29 @@ void THLVZmianaStruktury_7_3_119_0::Wykonaj() {
   if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL) WykonajPolecenieZmiany(Baza, "drop index if exists idx_DokTypData");
 }
 
-// On PostgreSQL the steps of the changes an earlier release recorded (a
-// version other than this program's) run again, each making only what it
-// lacks: this release makes a step whole or not at all. 1160's fill of every
-// run stays aside (data, not structure); 1188 to 1190 are a statement each,
-// never half made. Elsewhere a step is judged by its first object alone:
-// nothing to find.
-void THLVZmianaStruktury_7_3_119_1::Wykonaj() {
+// Earlier builds re-ran here the changes recorded with a version text other
+// than their own, but every build records the same text: 1192 re-runs every
+// change an earlier run recorded.
+void THLVZmianaStruktury_7_3_119_1::Wykonaj() {}
+
+// On PostgreSQL the steps of every change below 1188 that an earlier run
+// recorded run again, whichever build that was, each making only what it
+// lacks; this build makes a step whole or not at all, so what this run made
+// is not looked at again. 1160's fill of every run stays aside (data, not
+// structure); 1188 to 1190 are a statement each, never half made. Elsewhere a
+// step is judged by its first object alone: nothing to find.
+void THLVZmianaStruktury_7_3_119_2::Wykonaj() {
   if (!NaPostgreSQL(Baza)) return;
-  TQelSetOfIntegers Wczesniejsze(100);
-  {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    Baza->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    TStringList L;
-    L.Add("select ModId from Struktura_7_3 where ModId < 1188 and (Wersja is null or Wersja <> " +
-          TxTools(Baza->GetWersja()).ToDBField(40) + ") order by ModId");
-    Q->SetSQL(&L);
-    Q->Open();
-    for (Q->First(); !Q->Eof(); Q->Next()) Wczesniejsze.Add(Q->FieldByName("ModId")->GetAsInteger());
-  }
-  for (int I = 0; I < Wczesniejsze.GetCount(); ++I) {
-    const int ModId = Wczesniejsze.GetValues(I);
+  TQelSetOfIntegers Lista(100);
+  ListaZmianStruktury_7_3(Lista);
+  for (int I = 0; I < Lista.GetCount(); ++I) {
+    const int ModId = Lista.GetValues(I);
+    if (ModId >= 1188 || !Baza->CzyZastanoUpgradeStruktury_7_3(ModId)) continue;
     if (ModId == 1160) {
       TabelaKursowWalut(Baza);
       continue;
     }
     std::unique_ptr<THLVZmianaStruktury_7_3> Zmiana(UtworzZmianeStruktury_7_3(Baza, ModId));
-    if (Zmiana) Zmiana->Wykonaj();
+    Zmiana->Wykonaj();
   }
 }

@@ -79,7 +79,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188,1189,1190,1191";
+    "1188,1189,1190,1191,1192";
 
 }  // namespace
 
@@ -88,10 +88,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "26");
+            "27");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -153,7 +153,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -1039,29 +1039,34 @@ TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableA
   EXPECT_TRUE(JestKlucz("FK_DOKKURS_WAL"));
 }
 
-// Changes an earlier release (or a kill between their statements) left half
+// Changes an earlier build (or a kill between their statements) left half
 // made: tables without some of their keys or indexes, columns without their
-// index; their ModIds not recorded, or recorded as made by that release's
-// next start. The steps used to be judged by their table or column alone, so
-// what was missing stayed missing for good; they are finished, and the
-// structure is that of a database never interrupted.
-TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFinished) {
+// index, among them what kills of that build's bring-ups left missing. Every
+// build records one version text, so the build that left them and the one
+// that finishes them cannot be told apart by it: their ModIds recorded by it
+// (1191, the pass that trusted that text, too), or not recorded yet. They are
+// finished, and the structure is that of a database never interrupted.
+TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierBuildOrAKillLeftHalfMadeIsFinished) {
   Polacz();
   B->Odlacz();
   const std::vector<std::string> Wzorzec = Schemat(W);
+  ASSERT_EQ(W.Count("select count(*) from Struktura_7_3 where Wersja is distinct from '7.3.117.371'"), 0);
   W.Sql->Exec("insert into Waluta (Symbol, Kurs) values ('EUR', 4.25)");
-  for (const char* Zapisane : {"1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191", "1191"}) {
-    SCOPED_TRACE(std::string("not recorded: ") + Zapisane);
-    W.Sql->Exec("alter table RegulaTowar drop constraint FK_REGULATO_REFERENCE_TOWAR");
-    W.Sql->Exec("alter table SklepRegulaPozDok drop constraint Ref_SkRegPozPoz");
-    W.Sql->Exec("alter table SklepDzienRozlParam drop constraint Ref_SkDzienRozlPar");
-    W.Sql->Exec("alter table RegulaDok drop constraint Ref_RegDokReg");
-    W.Sql->Exec("drop index idx_CentrWalId; drop index idx_CentrParId; drop index idx_DokCentrDokId");
-    W.Sql->Exec("drop index idx_SkPrtMagFifo; drop index idx_SkPrtMagZmn; drop index idx_SkPrtMagNrPrt");
-    W.Sql->Exec("drop index IxIdent; drop index idx_HarmKraj; alter table KursWaluty drop constraint "
-                "FK_KURSWAL_REFERENCE_WAL");
-    W.Sql->Exec("update Struktura_7_3 set Wersja = '7.3.116.12'");
-    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + Zapisane + ")");
+  const char* const Klucze[][2] = {
+      {"RegulaTowar", "FK_REGULATO_REFERENCE_TOWAR"}, {"SklepRegulaPozDok", "Ref_SkRegPozPoz"},
+      {"SklepDzienRozlParam", "Ref_SkDzienRozlPar"},  {"RegulaDok", "Ref_RegDokReg"},
+      {"KursWaluty", "FK_KURSWAL_REFERENCE_WAL"},     {"SklepStanPrtMag", "Ref_SkStanPrtDzien"},
+      {"SklepStanPrtMag", "Ref_SkStanPrtMag"},        {"SklepPrtMag", "Ref_SkPrtMagMagazyn"},
+      {"SklepTekstPoz", "Ref_SklepTekstPoz"},         {"SklepRegulaDok", "Ref_SkRegDokDok"},
+  };
+  const char* const Indeksy[] = {"idx_CentrWalId",   "idx_CentrParId",    "idx_DokCentrDokId", "idx_SkPrtMagFifo",
+                                 "idx_SkPrtMagZmn",  "idx_SkPrtMagNrPrt", "IxIdent",           "idx_HarmKraj",
+                                 "idx_SkStanPrt",    "idx_CentrPolId"};
+  for (const char* NieZapisane : {"1192", "1191, 1192", "1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191, 1192"}) {
+    SCOPED_TRACE(std::string("not recorded: ") + NieZapisane);
+    for (const auto& K : Klucze) W.Sql->Exec(std::string("alter table ") + K[0] + " drop constraint " + K[1]);
+    for (const char* I : Indeksy) W.Sql->Exec(std::string("drop index ") + I);
+    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + NieZapisane + ")");
     // A rate left without a purchase rate since is kept as it is.
     W.Sql->Exec("update Waluta set KursZak = null");
     B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
@@ -1071,6 +1076,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFi
     // The data that go with a step's table or column are not written again.
     EXPECT_EQ(W.Scalar("select count(*) from PcfUser"), "1");
     EXPECT_EQ(W.Scalar("select count(*) from Waluta where KursZak is null"), "1");
+    if (HasFailure()) break;
   }
 }
 
@@ -1369,7 +1375,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -1389,9 +1395,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 28);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -1415,7 +1421,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 26);
+  EXPECT_EQ(Lista.GetCount(), 27);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;
