@@ -580,8 +580,9 @@ std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
 }
 
 // The part of the script's first block that finds the zone the database's
-// own sessions get (into "strefa", null where it cannot be read): a
-// session of a database not brought up yet takes the same zone.
+// own sessions get (into "strefa"; where it cannot be told, null, with the
+// reason in "powod" and its SQL state in "stan"): a session of a database
+// not brought up yet takes the same zone.
 std::string FragmentStrefySesji() {
   const std::string T = TekstZgodnosciPostgreSQL;
   const std::string Od = "-- strefa sesji bazy: od", Do = "-- strefa sesji bazy: do";
@@ -602,11 +603,12 @@ void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
   // client's PGTZ or a data source's setting may have moved.
-  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\nbegin\r\n" + FragmentStrefySesji() +
+  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\n  powod text;\r\n  stan text;\r\nbegin\r\n" +
+                FragmentStrefySesji() +
                 "  if strefa is null then\r\n"
-                "    raise insufficient_privilege using message = 'Nie można ustalić strefy czasowej serwera: strefę "
-                "sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze użytkownik nie może "
-                "odczytać. Proszę połączyć się bez strefy klienta.';\r\n"
+                "    raise exception using errcode = stan, message = 'Nie można ustalić strefy czasowej serwera: "
+                "strefę sesji ustawił klient (np. zmienną PGTZ), a ' || powod || '. Proszę połączyć się bez strefy "
+                "klienta.';\r\n"
                 "  end if;\r\n"
                 "  perform pg_catalog.set_config('TimeZone', strefa, false);\r\nend\r\n$$");
   const std::string Strefa = Wartosc(Baza, "select pg_catalog.current_setting('TimeZone') as Strefa");
@@ -651,7 +653,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   const int Zastany = PoziomZgodnosciBazy(Baza);
   if (Zastany >= Poziom) return;
   const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
-  std::string Trzymana, Sesji;
+  std::string Trzymana, Sesji, Powod;
   bool TaSama = true;
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
@@ -660,6 +662,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
     // database holds; two names of one rule (UTC, Etc/UTC) are one zone.
     Trzymana = Wartosc(Baza, "select public.hlv_strefa() as Strefa");
     Sesji = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy', true) as Strefa");
+    Powod = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy_powod', true) as Powod");
     if (!Sesji.empty() && Sesji != Trzymana)
       TaSama = Wartosc(Baza, "select case when exists (select from pg_catalog.generate_series(pg_catalog.now() - "
                              "interval '1 year', pg_catalog.now() + interval '1 year', interval '1 hour') t "
@@ -677,8 +680,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
     Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Trzymana);
   } else if (Sesji.empty()) {
     Baza->ZglosKomunikat("UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych " + Trzymana +
-                         ": strefę sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze "
-                         "użytkownik bazy nie może odczytać");
+                         ": strefę sesji ustawił klient (np. zmienną PGTZ), a " + Powod);
   } else if (!TaSama) {
     // The stamps written so far are in the zone held: it stays.
     Baza->ZglosKomunikat("UWAGA: znaczniki czasu bazy danych są w strefie czasowej " + Trzymana +

@@ -486,6 +486,159 @@ TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
   EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
 }
 
+namespace {
+
+// A server of the test's own whose zone is set on its command line (as
+// container set-ups do) over a configuration file that says another, a
+// login that may read the server's configuration but not its command line,
+// and a program connecting from a client in a zone of its own.
+struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
+  const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
+  std::string Opcje = "-c timezone=Europe/Warsaw";
+  ZZapasowa S{Poprzednie, "timezone = 'Etc/UTC'", Opcje};
+  std::vector<std::string> Program;
+
+  void SetUp() override {
+    if (HasFatalFailure()) return;
+    S.WskazBaze(W, false);
+    S.Wykonaj("create role czytelnik login; grant pg_read_all_settings to czytelnik; grant select on "
+              "pg_file_settings to czytelnik; grant execute on function pg_show_all_file_settings() to czytelnik; "
+              "grant execute on function pg_stat_file(text, boolean) to czytelnik");
+  }
+  // A database of the previous release on the server started with the
+  // options given.
+  void BazaNaSerwerze(const std::string& NoweOpcje) {
+    if (NoweOpcje != Opcje) S.UruchomPonownieGlowny(Opcje = NoweOpcje);
+    S.Wykonaj("alter database hlv reset timezone; drop schema public cascade; create schema public");
+    S.WykonajPlik(Poprzednie);
+    S.Wykonaj("grant usage on schema public to czytelnik; grant all on all tables in schema public to czytelnik; "
+              "grant all on all sequences in schema public to czytelnik");
+  }
+  struct TPrzypadek {
+    const char* Nazwa;
+    std::string Opcje, Ustaw, Uzytkownik, Strefa, Powod;
+  };
+  // The first connection to a database of the previous release: the zone
+  // fixed, or none and the reason given.
+  void Sprawdz(const TPrzypadek& P) {
+    SCOPED_TRACE(P.Nazwa);
+    if (HasFatalFailure()) return;
+    BazaNaSerwerze(P.Opcje);
+    if (HasFatalFailure()) return;
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    // The administrator brings the database up; a login that may not works
+    // as a program that brings up nothing.
+    const std::string Blad = PolaczJako(P.Uzytkownik == "hlv" ? 21 : 1, P.Uzytkownik);
+    if (P.Strefa.empty()) {
+      EXPECT_NE(Blad.find("Nie można ustalić strefy czasowej"), std::string::npos) << Blad;
+      EXPECT_NE(Blad.find(P.Powod), std::string::npos) << Blad;
+      // The login's rights are not blamed for what they do not cause.
+      if (P.Uzytkownik == "hlv") {
+        EXPECT_EQ(Blad.find("niewystarczające uprawnienia"), std::string::npos) << Blad;
+      }
+      EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
+    } else {
+      ASSERT_EQ(Blad, "");
+      EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+      EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
+      EXPECT_NE(std::find(Program.begin(), Program.end(),
+                          "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa),
+                Program.end());
+    }
+    B.reset();
+  }
+  // The program of the type given connects as the login given; what it
+  // says on failing, empty once connected.
+  std::string PolaczJako(int Typ, const std::string& Uzytkownik) {
+    W.SetParam("UserId", Uzytkownik);
+    Program.clear();
+    B = std::make_unique<THLVBazaDanych>(Typ, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    TStrefaKlienta Klient("America/New_York");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      return std::string();
+    } catch (const EMException& E) {
+      EXPECT_FALSE(B->GetPolaczenieAktywne());
+      return E.ChainText();
+    }
+  }
+};
+
+}  // namespace
+
+// The first connection used to fix the configuration file's zone, an hour
+// off every earlier stamp, without a word. The zone fixed is the command
+// line's, however the server was given it (the last one given wins), unless
+// the database's setting stands over it.
+TEST_F(StrefaZWierszaPolecen, TheZoneSetOnTheServersCommandLineIsFixedHoweverItWasGiven) {
+  const TPrzypadek Przypadki[] = {
+      {"-c name=value", "-c timezone=Europe/Warsaw", "", "hlv", "Europe/Warsaw", ""},
+      {"the database's over the command line", "-c timezone=Europe/Warsaw",
+       "alter database hlv set timezone = 'Asia/Kolkata'", "hlv", "Asia/Kolkata", ""},
+      {"--name=value last", "-cTimeZone=Asia/Tokyo --TIMEZONE=Europe/Warsaw", "", "hlv", "Europe/Warsaw", ""},
+      {"-cname=value last", "--timezone=Asia/Tokyo -c timezone=America/Chicago -cTIMEZONE=Europe/Warsaw", "", "hlv",
+       "Europe/Warsaw", ""},
+  };
+  for (const auto& P : Przypadki) Sprawdz(P);
+}
+
+// A login that may read the configuration but not the command line cannot
+// tell the zone the server applies, nor can anyone where the server refused
+// the configuration's zone (it kept the one it had) or where the
+// configuration changed after the server read it: each used to fix the
+// file's zone. They are refused, saying why, and no zone is fixed.
+TEST_F(StrefaZWierszaPolecen, AZoneThatCannotBeToldIsNotFixed) {
+  Sprawdz({"a login that cannot read the command line", "-c timezone=Europe/Warsaw", "", "czytelnik", "",
+           "nie może odczytać"});
+  {
+    SCOPED_TRACE("a zone in the configuration the server refused");
+    S.UruchomPonownieGlowny(Opcje = "-c log_timezone=UTC");
+    S.DopiszDoKonfiguracji("timezone = 'Nie/Ma'");
+    S.WczytajKonfiguracje();
+    ASSERT_EQ(S.NaGlownej("select current_setting('TimeZone')"), "Etc/UTC");
+  }
+  Sprawdz({"a zone in the configuration the server refused", "-c log_timezone=UTC", "", "hlv", "",
+           "serwer nie przyjął strefy"});
+  // Found changed first, whatever else the files hold.
+  Sprawdz({"a configuration changed after the server read it", "-c log_timezone=UTC",
+           "alter system set timezone = 'Asia/Tokyo'", "hlv", "", "zmieniono"});
+}
+
+// A database the last build brought up, holding a zone, meets this build's
+// level: it keeps the zone held, and the bring-up says where the server
+// applies another (the last build fixed the file's under the command line's)
+// or where that cannot be told.
+TEST_F(StrefaZWierszaPolecen, ADatabaseHoldingAZoneKeepsItAndIsToldWhereTheServerAppliesAnotherOrThatCannotBeTold) {
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* Nazwa;
+    std::string Opcje, Ustaw, Trzymana, Uwaga;
+  } Przypadki[] = {
+      {"the file's zone fixed where the command line sets another", "-c timezone=Europe/Warsaw", "", "Etc/UTC",
+       "UWAGA: znaczniki czasu bazy danych są w strefie czasowej Etc/UTC, a sesje bazy bez ustawień klienta dostają "
+       "strefę Europe/Warsaw; baza zachowuje strefę Etc/UTC"},
+      {"the configuration changed after the server read it", "-c log_timezone=UTC",
+       "alter system set timezone = 'Asia/Tokyo'", "Europe/Warsaw",
+       "UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych Europe/Warsaw: strefę sesji ustawił "
+       "klient (np. zmienną PGTZ), a plik konfiguracji serwera zmieniono po jego wczytaniu przez serwer (albo w "
+       "ciągu sekundy przed nim), więc nie wiadomo, jaką strefę serwer stosuje"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    BazaNaSerwerze(P.Opcje);
+    if (HasFatalFailure()) return;
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    S.Wykonaj("create function hlv_strefa() returns text language sql immutable as 'select ''" + P.Trzymana +
+              "''::text'; create function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
+              std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+    ASSERT_EQ(PolaczJako(21, "hlv"), "");
+    B.reset();
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Trzymana);
+    EXPECT_NE(std::find(Program.begin(), Program.end(), P.Uwaga), Program.end()) << testing::PrintToString(Program);
+  }
+}
+
 // Programs that bring up nothing (exclusion set B) connect to a database of
 // the previous release as it is. Every time they read for a save used to
 // fail there, the function missing. They save: the time is the server's
