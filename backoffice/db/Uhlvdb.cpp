@@ -602,6 +602,7 @@ void THLVBazaDanych::Odlacz() {
   BazaSesji.clear();
   StrategiaLadowania = 0;
   WykonaneZmianyStruktury.Clear();
+  ZastaneZmianyStruktury.Clear();
   MagazynyUzytkownika.Clear();
   WczytanoUpgrade = false;
   SesjaId = -1;

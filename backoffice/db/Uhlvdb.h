@@ -381,6 +381,9 @@ class THLVBazaDanych : public TObject {
   bool SprawdzCzySaZmianyDlaPartiiMag(bool Wyjatek);
   bool SprawdzCzySaTabeleNowejCentrali(bool Wyjatek);
   bool CzyBylUpgradeStruktury_7_3(int Numer) { return WykonaneZmianyStruktury.Contains(Numer); }
+  // Whether the change was recorded before this connection's changes ran
+  // (by an earlier run, whichever build made it).
+  bool CzyZastanoUpgradeStruktury_7_3(int Numer) { return ZastaneZmianyStruktury.Contains(Numer); }
   bool CzySybase5(bool Wyjatek);
   bool CzySybaseRuntime(bool Wyjatek);
   void UstawOstatniKontekst(const std::string& AKontekst);
@@ -442,6 +445,7 @@ class THLVBazaDanych : public TObject {
   std::string UzytkownikBazy;
   std::string WersjaStruktury;
   TQelSetOfIntegers WykonaneZmianyStruktury{100};
+  TQelSetOfIntegers ZastaneZmianyStruktury{100};
   bool WczytanoUpgrade = false;
   int32_t BlokadaLogu = 0;
   int32_t NeutralizacjaTylkoDoOdczytu = 0;

@@ -367,7 +367,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192})
     Zbior.Add(M);
 }
 
@@ -399,6 +399,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
     case 1190: return new THLVZmianaStruktury_7_3_119_0(Baza);
     case 1191: return new THLVZmianaStruktury_7_3_119_1(Baza);
+    case 1192: return new THLVZmianaStruktury_7_3_119_2(Baza);
     default: return nullptr;
   }
 }
@@ -503,6 +504,7 @@ void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
     // What the other copy made while this one waited is not made again.
     WczytajWykonaneZmianyStruktury(this, WykonaneZmianyStruktury);
   }
+  ZastaneZmianyStruktury.CopySet(WykonaneZmianyStruktury);
   for (int I = 0; I < Lista.GetCount(); ++I) {
     int ModId = Lista.GetValues(I);
     if (WykonaneZmianyStruktury.Contains(ModId)) continue;
@@ -578,8 +580,9 @@ std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
 }
 
 // The part of the script's first block that finds the zone the database's
-// own sessions get (into "strefa", null where it cannot be read): a
-// session of a database not brought up yet takes the same zone.
+// own sessions get (into "strefa"; where it cannot be told, null, with the
+// reason in "powod" and its SQL state in "stan"): a session of a database
+// not brought up yet takes the same zone.
 std::string FragmentStrefySesji() {
   const std::string T = TekstZgodnosciPostgreSQL;
   const std::string Od = "-- strefa sesji bazy: od", Do = "-- strefa sesji bazy: do";
@@ -600,11 +603,12 @@ void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
   // client's PGTZ or a data source's setting may have moved.
-  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\nbegin\r\n" + FragmentStrefySesji() +
+  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\n  powod text;\r\n  stan text;\r\nbegin\r\n" +
+                FragmentStrefySesji() +
                 "  if strefa is null then\r\n"
-                "    raise insufficient_privilege using message = 'Nie można ustalić strefy czasowej serwera: strefę "
-                "sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze użytkownik nie może "
-                "odczytać. Proszę połączyć się bez strefy klienta.';\r\n"
+                "    raise exception using errcode = stan, message = 'Nie można ustalić strefy czasowej serwera: "
+                "strefę sesji ustawił klient (np. zmienną PGTZ), a ' || powod || '. Proszę połączyć się bez strefy "
+                "klienta.';\r\n"
                 "  end if;\r\n"
                 "  perform pg_catalog.set_config('TimeZone', strefa, false);\r\nend\r\n$$");
   const std::string Strefa = Wartosc(Baza, "select pg_catalog.current_setting('TimeZone') as Strefa");
@@ -649,7 +653,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   const int Zastany = PoziomZgodnosciBazy(Baza);
   if (Zastany >= Poziom) return;
   const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
-  std::string Trzymana, Sesji;
+  std::string Trzymana, Sesji, Powod;
   bool TaSama = true;
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
@@ -658,6 +662,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
     // database holds; two names of one rule (UTC, Etc/UTC) are one zone.
     Trzymana = Wartosc(Baza, "select public.hlv_strefa() as Strefa");
     Sesji = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy', true) as Strefa");
+    Powod = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy_powod', true) as Powod");
     if (!Sesji.empty() && Sesji != Trzymana)
       TaSama = Wartosc(Baza, "select case when exists (select from pg_catalog.generate_series(pg_catalog.now() - "
                              "interval '1 year', pg_catalog.now() + interval '1 year', interval '1 hour') t "
@@ -675,8 +680,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
     Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Trzymana);
   } else if (Sesji.empty()) {
     Baza->ZglosKomunikat("UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych " + Trzymana +
-                         ": strefę sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze "
-                         "użytkownik bazy nie może odczytać");
+                         ": strefę sesji ustawił klient (np. zmienną PGTZ), a " + Powod);
   } else if (!TaSama) {
     // The stamps written so far are in the zone held: it stays.
     Baza->ZglosKomunikat("UWAGA: znaczniki czasu bazy danych są w strefie czasowej " + Trzymana +
@@ -1346,33 +1350,29 @@ void THLVZmianaStruktury_7_3_119_0::Wykonaj() {
   if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL) WykonajPolecenieZmiany(Baza, "drop index if exists idx_DokTypData");
 }
 
-// On PostgreSQL the steps of the changes an earlier release recorded (a
-// version other than this program's) run again, each making only what it
-// lacks: this release makes a step whole or not at all. 1160's fill of every
-// run stays aside (data, not structure); 1188 to 1190 are a statement each,
-// never half made. Elsewhere a step is judged by its first object alone:
-// nothing to find.
-void THLVZmianaStruktury_7_3_119_1::Wykonaj() {
+// Earlier builds re-ran here the changes recorded with a version text other
+// than their own, but every build records the same text: 1192 re-runs every
+// change an earlier run recorded.
+void THLVZmianaStruktury_7_3_119_1::Wykonaj() {}
+
+// On PostgreSQL the steps of every change below 1188 that an earlier run
+// recorded run again, whichever build that was, each making only what it
+// lacks; this build makes a step whole or not at all, so what this run made
+// is not looked at again. 1160's fill of every run stays aside (data, not
+// structure); 1188 to 1190 are a statement each, never half made. Elsewhere a
+// step is judged by its first object alone: nothing to find.
+void THLVZmianaStruktury_7_3_119_2::Wykonaj() {
   if (!NaPostgreSQL(Baza)) return;
-  TQelSetOfIntegers Wczesniejsze(100);
-  {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    Baza->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    TStringList L;
-    L.Add("select ModId from Struktura_7_3 where ModId < 1188 and (Wersja is null or Wersja <> " +
-          TxTools(Baza->GetWersja()).ToDBField(40) + ") order by ModId");
-    Q->SetSQL(&L);
-    Q->Open();
-    for (Q->First(); !Q->Eof(); Q->Next()) Wczesniejsze.Add(Q->FieldByName("ModId")->GetAsInteger());
-  }
-  for (int I = 0; I < Wczesniejsze.GetCount(); ++I) {
-    const int ModId = Wczesniejsze.GetValues(I);
+  TQelSetOfIntegers Lista(100);
+  ListaZmianStruktury_7_3(Lista);
+  for (int I = 0; I < Lista.GetCount(); ++I) {
+    const int ModId = Lista.GetValues(I);
+    if (ModId >= 1188 || !Baza->CzyZastanoUpgradeStruktury_7_3(ModId)) continue;
     if (ModId == 1160) {
       TabelaKursowWalut(Baza);
       continue;
     }
     std::unique_ptr<THLVZmianaStruktury_7_3> Zmiana(UtworzZmianeStruktury_7_3(Baza, ModId));
-    if (Zmiana) Zmiana->Wykonaj();
+    Zmiana->Wykonaj();
   }
 }

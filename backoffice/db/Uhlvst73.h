@@ -210,13 +210,22 @@ class THLVZmianaStruktury_7_3_119_0 : public THLVZmianaStruktury_7_3 {
   void Wykonaj() override;
 };
 
-// A database an earlier release brought up may hold a change recorded as
-// made with a step of it half made (a table without a key, a column without
-// its index, left by a kill or a refused lock between its statements).
+// The finishing pass of earlier builds, which judged by a version text every
+// build records alike; 1192 makes it now, and this one nothing.
 class THLVZmianaStruktury_7_3_119_1 : public THLVZmianaStruktury_7_3 {
  public:
   explicit THLVZmianaStruktury_7_3_119_1(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
   ~THLVZmianaStruktury_7_3_119_1() override = default;
+  void Wykonaj() override;
+};
+
+// A database an earlier build brought up may hold a change recorded as made
+// with a step of it half made (a table without a key, a column without its
+// index, left by a kill or a refused lock between its statements).
+class THLVZmianaStruktury_7_3_119_2 : public THLVZmianaStruktury_7_3 {
+ public:
+  explicit THLVZmianaStruktury_7_3_119_2(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
+  ~THLVZmianaStruktury_7_3_119_2() override = default;
   void Wykonaj() override;
 };
 

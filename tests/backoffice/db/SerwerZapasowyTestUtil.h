@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,18 +22,17 @@ namespace hlvtest {
 // A database made from the given schema in a cluster of its own that keeps
 // replica WAL, and its hot standby: a pg_basebackup copy started in recovery
 // on a socket of its own. Both stop with the test. Lines of Ustawienia go
-// into the primary's postgresql.conf.
+// into the primary's postgresql.conf, Opcje onto its command line.
 class ZZapasowa {
  public:
-  explicit ZZapasowa(const std::string& Schemat, const std::string& Ustawienia = std::string()) {
+  explicit ZZapasowa(const std::string& Schemat, const std::string& Ustawienia = std::string(),
+                     const std::string& Opcje = std::string()) {
     // A copy of the fresh cluster the services keep: initdb itself takes
     // seconds on a busy machine.
     Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
             RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
-    if (!Ustawienia.empty()) std::ofstream(K() + "/g/postgresql.conf", std::ios::app) << Ustawienia << "\n";
-    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
-    Glowny = true;
+    if (!Ustawienia.empty()) DopiszDoKonfiguracji(Ustawienia);
+    StartGlownego(Opcje);
     Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
                      "lc_ctype 'C'\"");
     WykonajPlik(Schemat);
@@ -66,6 +66,31 @@ class ZZapasowa {
       ASSERT_LT(std::chrono::steady_clock::now(), Do) << "the standby did not stream from the primary in 5 min";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+  // Lines added to the primary's postgresql.conf, stamped as the file was:
+  // as written well before the server reads it (one changed within a second
+  // of that may hold what the server never read).
+  void DopiszDoKonfiguracji(const std::string& Ustawienia) {
+    const std::string Plik = K() + "/g/postgresql.conf";
+    const auto Zmieniony = std::filesystem::last_write_time(Plik);
+    std::ofstream(Plik, std::ios::app) << Ustawienia << "\n";
+    std::filesystem::last_write_time(Plik, Zmieniony);
+  }
+  // Returns once the primary has read its configuration again.
+  void WczytajKonfiguracje() {
+    const std::string Przed = NaGlownej("select pg_conf_load_time()");
+    Wykonaj("select pg_reload_conf()");
+    const auto Do = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (NaGlownej("select pg_conf_load_time()") == Przed) {
+      ASSERT_LT(std::chrono::steady_clock::now(), Do) << "the primary did not read its configuration in 5 min";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // The primary started again with Opcje on its command line.
+  void UruchomPonownieGlowny(const std::string& Opcje) {
+    Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/g'");
+    Glowny = false;
+    StartGlownego(Opcje);
   }
   // The failover: the primary stops and the standby (started again where it
   // was stopped, with only the WAL it had) ends its recovery; -w returns
@@ -140,6 +165,12 @@ class ZZapasowa {
   std::string K() const { return Dir.Path(); }
   std::string Psql(const std::string& Gniazdo = std::string()) const {
     return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + Gniazdo + "' -U hlv ";
+  }
+  void StartGlownego(const std::string& Opcje) {
+    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off " + Opcje +
+            "\" start");
+    Glowny = true;
   }
   // The standby's server, on the sockets of the folders given after K().
   void StartZapasowej(const std::string& Gniazda) {

@@ -79,7 +79,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188,1189,1190,1191";
+    "1188,1189,1190,1191,1192";
 
 }  // namespace
 
@@ -88,10 +88,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "26");
+            "27");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -153,7 +153,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -484,6 +484,159 @@ TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
     B.reset();
   }
   EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
+}
+
+namespace {
+
+// A server of the test's own whose zone is set on its command line (as
+// container set-ups do) over a configuration file that says another, a
+// login that may read the server's configuration but not its command line,
+// and a program connecting from a client in a zone of its own.
+struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
+  const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
+  std::string Opcje = "-c timezone=Europe/Warsaw";
+  ZZapasowa S{Poprzednie, "timezone = 'Etc/UTC'", Opcje};
+  std::vector<std::string> Program;
+
+  void SetUp() override {
+    if (HasFatalFailure()) return;
+    S.WskazBaze(W, false);
+    S.Wykonaj("create role czytelnik login; grant pg_read_all_settings to czytelnik; grant select on "
+              "pg_file_settings to czytelnik; grant execute on function pg_show_all_file_settings() to czytelnik; "
+              "grant execute on function pg_stat_file(text, boolean) to czytelnik");
+  }
+  // A database of the previous release on the server started with the
+  // options given.
+  void BazaNaSerwerze(const std::string& NoweOpcje) {
+    if (NoweOpcje != Opcje) S.UruchomPonownieGlowny(Opcje = NoweOpcje);
+    S.Wykonaj("alter database hlv reset timezone; drop schema public cascade; create schema public");
+    S.WykonajPlik(Poprzednie);
+    S.Wykonaj("grant usage on schema public to czytelnik; grant all on all tables in schema public to czytelnik; "
+              "grant all on all sequences in schema public to czytelnik");
+  }
+  struct TPrzypadek {
+    const char* Nazwa;
+    std::string Opcje, Ustaw, Uzytkownik, Strefa, Powod;
+  };
+  // The first connection to a database of the previous release: the zone
+  // fixed, or none and the reason given.
+  void Sprawdz(const TPrzypadek& P) {
+    SCOPED_TRACE(P.Nazwa);
+    if (HasFatalFailure()) return;
+    BazaNaSerwerze(P.Opcje);
+    if (HasFatalFailure()) return;
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    // The administrator brings the database up; a login that may not works
+    // as a program that brings up nothing.
+    const std::string Blad = PolaczJako(P.Uzytkownik == "hlv" ? 21 : 1, P.Uzytkownik);
+    if (P.Strefa.empty()) {
+      EXPECT_NE(Blad.find("Nie można ustalić strefy czasowej"), std::string::npos) << Blad;
+      EXPECT_NE(Blad.find(P.Powod), std::string::npos) << Blad;
+      // The login's rights are not blamed for what they do not cause.
+      if (P.Uzytkownik == "hlv") {
+        EXPECT_EQ(Blad.find("niewystarczające uprawnienia"), std::string::npos) << Blad;
+      }
+      EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
+    } else {
+      ASSERT_EQ(Blad, "");
+      EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+      EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
+      EXPECT_NE(std::find(Program.begin(), Program.end(),
+                          "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa),
+                Program.end());
+    }
+    B.reset();
+  }
+  // The program of the type given connects as the login given; what it
+  // says on failing, empty once connected.
+  std::string PolaczJako(int Typ, const std::string& Uzytkownik) {
+    W.SetParam("UserId", Uzytkownik);
+    Program.clear();
+    B = std::make_unique<THLVBazaDanych>(Typ, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    TStrefaKlienta Klient("America/New_York");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      return std::string();
+    } catch (const EMException& E) {
+      EXPECT_FALSE(B->GetPolaczenieAktywne());
+      return E.ChainText();
+    }
+  }
+};
+
+}  // namespace
+
+// The first connection used to fix the configuration file's zone, an hour
+// off every earlier stamp, without a word. The zone fixed is the command
+// line's, however the server was given it (the last one given wins), unless
+// the database's setting stands over it.
+TEST_F(StrefaZWierszaPolecen, TheZoneSetOnTheServersCommandLineIsFixedHoweverItWasGiven) {
+  const TPrzypadek Przypadki[] = {
+      {"-c name=value", "-c timezone=Europe/Warsaw", "", "hlv", "Europe/Warsaw", ""},
+      {"the database's over the command line", "-c timezone=Europe/Warsaw",
+       "alter database hlv set timezone = 'Asia/Kolkata'", "hlv", "Asia/Kolkata", ""},
+      {"--name=value last", "-cTimeZone=Asia/Tokyo --TIMEZONE=Europe/Warsaw", "", "hlv", "Europe/Warsaw", ""},
+      {"-cname=value last", "--timezone=Asia/Tokyo -c timezone=America/Chicago -cTIMEZONE=Europe/Warsaw", "", "hlv",
+       "Europe/Warsaw", ""},
+  };
+  for (const auto& P : Przypadki) Sprawdz(P);
+}
+
+// A login that may read the configuration but not the command line cannot
+// tell the zone the server applies, nor can anyone where the server refused
+// the configuration's zone (it kept the one it had) or where the
+// configuration changed after the server read it: each used to fix the
+// file's zone. They are refused, saying why, and no zone is fixed.
+TEST_F(StrefaZWierszaPolecen, AZoneThatCannotBeToldIsNotFixed) {
+  Sprawdz({"a login that cannot read the command line", "-c timezone=Europe/Warsaw", "", "czytelnik", "",
+           "nie może odczytać"});
+  {
+    SCOPED_TRACE("a zone in the configuration the server refused");
+    S.UruchomPonownieGlowny(Opcje = "-c log_timezone=UTC");
+    S.DopiszDoKonfiguracji("timezone = 'Nie/Ma'");
+    S.WczytajKonfiguracje();
+    ASSERT_EQ(S.NaGlownej("select current_setting('TimeZone')"), "Etc/UTC");
+  }
+  Sprawdz({"a zone in the configuration the server refused", "-c log_timezone=UTC", "", "hlv", "",
+           "serwer nie przyjął strefy"});
+  // Found changed first, whatever else the files hold.
+  Sprawdz({"a configuration changed after the server read it", "-c log_timezone=UTC",
+           "alter system set timezone = 'Asia/Tokyo'", "hlv", "", "zmieniono"});
+}
+
+// A database the last build brought up, holding a zone, meets this build's
+// level: it keeps the zone held, and the bring-up says where the server
+// applies another (the last build fixed the file's under the command line's)
+// or where that cannot be told.
+TEST_F(StrefaZWierszaPolecen, ADatabaseHoldingAZoneKeepsItAndIsToldWhereTheServerAppliesAnotherOrThatCannotBeTold) {
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* Nazwa;
+    std::string Opcje, Ustaw, Trzymana, Uwaga;
+  } Przypadki[] = {
+      {"the file's zone fixed where the command line sets another", "-c timezone=Europe/Warsaw", "", "Etc/UTC",
+       "UWAGA: znaczniki czasu bazy danych są w strefie czasowej Etc/UTC, a sesje bazy bez ustawień klienta dostają "
+       "strefę Europe/Warsaw; baza zachowuje strefę Etc/UTC"},
+      {"the configuration changed after the server read it", "-c log_timezone=UTC",
+       "alter system set timezone = 'Asia/Tokyo'", "Europe/Warsaw",
+       "UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych Europe/Warsaw: strefę sesji ustawił "
+       "klient (np. zmienną PGTZ), a plik konfiguracji serwera zmieniono po jego wczytaniu przez serwer (albo w "
+       "ciągu sekundy przed nim), więc nie wiadomo, jaką strefę serwer stosuje"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    BazaNaSerwerze(P.Opcje);
+    if (HasFatalFailure()) return;
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    S.Wykonaj("create function hlv_strefa() returns text language sql immutable as 'select ''" + P.Trzymana +
+              "''::text'; create function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
+              std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+    ASSERT_EQ(PolaczJako(21, "hlv"), "");
+    B.reset();
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Trzymana);
+    EXPECT_NE(std::find(Program.begin(), Program.end(), P.Uwaga), Program.end()) << testing::PrintToString(Program);
+  }
 }
 
 // Programs that bring up nothing (exclusion set B) connect to a database of
@@ -1039,29 +1192,34 @@ TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableA
   EXPECT_TRUE(JestKlucz("FK_DOKKURS_WAL"));
 }
 
-// Changes an earlier release (or a kill between their statements) left half
+// Changes an earlier build (or a kill between their statements) left half
 // made: tables without some of their keys or indexes, columns without their
-// index; their ModIds not recorded, or recorded as made by that release's
-// next start. The steps used to be judged by their table or column alone, so
-// what was missing stayed missing for good; they are finished, and the
-// structure is that of a database never interrupted.
-TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFinished) {
+// index, among them what kills of that build's bring-ups left missing. Every
+// build records one version text, so the build that left them and the one
+// that finishes them cannot be told apart by it: their ModIds recorded by it
+// (1191, the pass that trusted that text, too), or not recorded yet. They are
+// finished, and the structure is that of a database never interrupted.
+TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierBuildOrAKillLeftHalfMadeIsFinished) {
   Polacz();
   B->Odlacz();
   const std::vector<std::string> Wzorzec = Schemat(W);
+  ASSERT_EQ(W.Count("select count(*) from Struktura_7_3 where Wersja is distinct from '7.3.117.371'"), 0);
   W.Sql->Exec("insert into Waluta (Symbol, Kurs) values ('EUR', 4.25)");
-  for (const char* Zapisane : {"1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191", "1191"}) {
-    SCOPED_TRACE(std::string("not recorded: ") + Zapisane);
-    W.Sql->Exec("alter table RegulaTowar drop constraint FK_REGULATO_REFERENCE_TOWAR");
-    W.Sql->Exec("alter table SklepRegulaPozDok drop constraint Ref_SkRegPozPoz");
-    W.Sql->Exec("alter table SklepDzienRozlParam drop constraint Ref_SkDzienRozlPar");
-    W.Sql->Exec("alter table RegulaDok drop constraint Ref_RegDokReg");
-    W.Sql->Exec("drop index idx_CentrWalId; drop index idx_CentrParId; drop index idx_DokCentrDokId");
-    W.Sql->Exec("drop index idx_SkPrtMagFifo; drop index idx_SkPrtMagZmn; drop index idx_SkPrtMagNrPrt");
-    W.Sql->Exec("drop index IxIdent; drop index idx_HarmKraj; alter table KursWaluty drop constraint "
-                "FK_KURSWAL_REFERENCE_WAL");
-    W.Sql->Exec("update Struktura_7_3 set Wersja = '7.3.116.12'");
-    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + Zapisane + ")");
+  const char* const Klucze[][2] = {
+      {"RegulaTowar", "FK_REGULATO_REFERENCE_TOWAR"}, {"SklepRegulaPozDok", "Ref_SkRegPozPoz"},
+      {"SklepDzienRozlParam", "Ref_SkDzienRozlPar"},  {"RegulaDok", "Ref_RegDokReg"},
+      {"KursWaluty", "FK_KURSWAL_REFERENCE_WAL"},     {"SklepStanPrtMag", "Ref_SkStanPrtDzien"},
+      {"SklepStanPrtMag", "Ref_SkStanPrtMag"},        {"SklepPrtMag", "Ref_SkPrtMagMagazyn"},
+      {"SklepTekstPoz", "Ref_SklepTekstPoz"},         {"SklepRegulaDok", "Ref_SkRegDokDok"},
+  };
+  const char* const Indeksy[] = {"idx_CentrWalId",   "idx_CentrParId",    "idx_DokCentrDokId", "idx_SkPrtMagFifo",
+                                 "idx_SkPrtMagZmn",  "idx_SkPrtMagNrPrt", "IxIdent",           "idx_HarmKraj",
+                                 "idx_SkStanPrt",    "idx_CentrPolId"};
+  for (const char* NieZapisane : {"1192", "1191, 1192", "1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191, 1192"}) {
+    SCOPED_TRACE(std::string("not recorded: ") + NieZapisane);
+    for (const auto& K : Klucze) W.Sql->Exec(std::string("alter table ") + K[0] + " drop constraint " + K[1]);
+    for (const char* I : Indeksy) W.Sql->Exec(std::string("drop index ") + I);
+    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + NieZapisane + ")");
     // A rate left without a purchase rate since is kept as it is.
     W.Sql->Exec("update Waluta set KursZak = null");
     B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
@@ -1071,6 +1229,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFi
     // The data that go with a step's table or column are not written again.
     EXPECT_EQ(W.Scalar("select count(*) from PcfUser"), "1");
     EXPECT_EQ(W.Scalar("select count(*) from Waluta where KursZak is null"), "1");
+    if (HasFailure()) break;
   }
 }
 
@@ -1369,7 +1528,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -1389,9 +1548,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 28);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -1415,7 +1574,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 26);
+  EXPECT_EQ(Lista.GetCount(), 27);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;
