@@ -20,6 +20,7 @@ foreach(test_cost IN ITEMS
     "ZmianyStruktury73NaSerwerze.AStandbyOfAnOldOrCurrentDatabaseIsConnectedToAndRead=21"
     "ZmianyStruktury73NaSerwerze.AStandbyOfADatabaseWithChangesToMakeRefusesTheConnectionSayingWhy=16"
     "ZmianyStruktury73NaSerwerze.AStructureChangeWaitsForItsTableAMomentAtATimeAndReadersGetThrough=12"
+    "ZatwierdzenieWAwarii.ASaveLostInACrashIsNotToldStoredByItsIdGivenAgain=41"
     "PolaczenieZSerweremZapasowym.ASaveOnAStandbyGets1014WithTheReasonAndAfterThePromotionOnANewConnectionIsStored=15"
     "WymianaNaSerwerzeZapasowym.WaitsForAPrimarySayingWhyOnceAndFollowsThePromotion=18"
     "AwarieImportu.AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone=37"

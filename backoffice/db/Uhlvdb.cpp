@@ -596,6 +596,7 @@ void THLVBazaDanych::Odlacz() {
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
   CzasZapisuWBazie = true;
+  ZnacznikZapisuWBazie = false;
   PowodTylkoDoOdczytu.clear();
   PidSesji.clear();
   BazaSesji.clear();
@@ -612,6 +613,7 @@ void THLVBazaDanych::Odlacz() {
     // while that work fails): it is undone, never committed with the
     // closing rows.
     if (Baza->GetInTransaction()) WycofTransakcji();
+    UsunZnacznikiZapisu(this, true);
     if (Sesja >= 0) ZamknijSesje(Sesja);
     Baza->SetConnected(false);
   }

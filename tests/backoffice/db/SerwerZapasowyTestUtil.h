@@ -20,8 +20,8 @@ namespace hlvtest {
 
 // A database made from the given schema in a cluster of its own that keeps
 // replica WAL, and its hot standby: a pg_basebackup copy started in recovery
-// on a socket of its own. Both stop with the test. Lines of Ustawienia go
-// into the primary's postgresql.conf.
+// on a socket of its own. The primary may crash and start again. Both stop
+// with the test. Lines of Ustawienia go into the primary's postgresql.conf.
 class ZZapasowa {
  public:
   explicit ZZapasowa(const std::string& Schemat, const std::string& Ustawienia = std::string()) {
@@ -30,9 +30,7 @@ class ZZapasowa {
     Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
             RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
     if (!Ustawienia.empty()) std::ofstream(K() + "/g/postgresql.conf", std::ios::app) << Ustawienia << "\n";
-    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
-    Glowny = true;
+    StartGlownego();
     Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
                      "lc_ctype 'C'\"");
     WykonajPlik(Schemat);
@@ -45,6 +43,33 @@ class ZZapasowa {
   ZZapasowa(const ZZapasowa&) = delete;
   ZZapasowa& operator=(const ZZapasowa&) = delete;
 
+  // The primary's server, started again after a stop.
+  void StartGlownego() {
+    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
+    Glowny = true;
+  }
+  // The primary stops as at a power loss: what its sessions wrote and did
+  // not commit yet is lost, and so is the WAL not written out.
+  void ZatrzymajGlownyNatychmiast() {
+    Uruchom(PgCtl() + "-m immediate -w stop -D '" + K() + "/g'");
+    Glowny = false;
+  }
+  // A session of the primary killed as the kernel's out-of-memory killer
+  // does: the server ends every session and recovers without restarting
+  // itself. Returns once it takes connections again.
+  void ZabijSesjeGlownego(const std::string& Pid) {
+    // Every process of the server starts again, its checkpointer too.
+    const std::string Checkpointer = "select pid from pg_stat_activity where backend_type = 'checkpointer'";
+    const std::string Przed = NaGlownej(Checkpointer);
+    ASSERT_FALSE(Przed.empty());
+    Uruchom("kill -KILL " + Pid);
+    const auto Do = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (std::string Teraz; Teraz.empty() || Teraz == Przed; Teraz = NaGlownej(Checkpointer)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), Do) << "the primary did not recover in 5 min";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // On the primary.
   void Wykonaj(const std::string& Sql) { Uruchom(Psql() + "-d hlv -c \"" + Sql + "\""); }
   void WykonajPlik(const std::string& Plik) { Uruchom(Psql() + "-d hlv -f '" + Plik + "'"); }
