@@ -126,9 +126,6 @@ int LiczbaCalkowita(const std::string& tekst) {
   return wynik;
 }
 
-// Class 08 is the connection's; 57P01-57P03 the server ending the session.
-bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
-
 bool CzyWarunekSerwera(const std::exception& blad) { return CzyBladSerwera(blad) && !CzyBladPolaczenia(blad); }
 
 XmlImport::XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log)

@@ -170,9 +170,6 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The error broke the link with the database (the server went away, the
-// session was ended): nothing more can be stored in this run.
-bool CzyBladPolaczenia(const std::exception& blad);
 // A condition of the server that leaves the link working (a lost race, a
 // lock not had in time, a busy server): the file being read stops there and
 // waits for the next run, and the files after it are read.

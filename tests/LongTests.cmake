@@ -23,6 +23,7 @@ foreach(test_cost IN ITEMS
     "StrefaZWierszaPolecen.TheZoneSetOnTheServersCommandLineIsFixedHoweverItWasGiven=26"
     "StrefaZWierszaPolecen.ADatabaseHoldingAZoneKeepsItAndIsToldWhereTheServerAppliesAnotherOrThatCannotBeTold=14"
     "StrefaZWierszaPolecen.AZoneThatCannotBeToldIsNotFixed=15"
+    "ZatwierdzenieWAwarii.ASaveLostInACrashIsNotToldStoredByItsIdGivenAgain=41"
     "PolaczenieZSerweremZapasowym.ASaveOnAStandbyGets1014WithTheReasonAndAfterThePromotionOnANewConnectionIsStored=15"
     "WymianaNaSerwerzeZapasowym.WaitsForAPrimarySayingWhyOnceAndFollowsThePromotion=18"
     "AwarieImportu.AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone=37"

@@ -597,6 +597,7 @@ void THLVBazaDanych::Odlacz() {
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
   CzasZapisuWBazie = true;
+  ZnacznikZapisuWBazie = false;
   PowodTylkoDoOdczytu.clear();
   PidSesji.clear();
   BazaSesji.clear();
@@ -614,6 +615,7 @@ void THLVBazaDanych::Odlacz() {
     // while that work fails): it is undone, never committed with the
     // closing rows.
     if (Baza->GetInTransaction()) WycofTransakcji();
+    UsunZnacznikiZapisu(this, true);
     if (Sesja >= 0) ZamknijSesje(Sesja);
     Baza->SetConnected(false);
   }

@@ -233,16 +233,23 @@ class THLVBazaDanych : public TObject {
   // transaction's owner to take back when the transaction is lost.
   std::vector<std::function<void()>>& GetCofnieciaTransakcji() { return CofnieciaTransakcji; }
   // Transactions whose commit failed with the outcome unknown (1057), by the
-  // server's id, each with what its work set on its objects: taken back if
-  // the server says it was not stored (RozstrzygnijTransakcje). Pid is the
-  // server process of the session that sent the commit, Baza the database
-  // it was sent to (its cluster's and its own id, and the timeline of the
-  // server's history it was written on).
+  // key of the mark the save wrote in its transaction, each with what its
+  // work set on its objects: taken back if the server says it was not stored
+  // (RozstrzygnijTransakcje). Pid is the server process of the session that
+  // sent the commit, Baza the database it was sent to (its cluster's and its
+  // own id, and the timeline of the server's history it was written on).
   struct TNierozstrzygnieta {
-    std::string Id, Pid, Baza;
+    std::string Klucz, Pid, Baza;
     std::vector<std::function<void()>> Cofniecia;
   };
   std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }
+  // The database holds the saves' marks (hlv_oznacz_zapis()): one that no
+  // copy of this release brought up lacks them. Read by the connect's check.
+  bool GetZnacznikZapisuWBazie() const { return ZnacznikZapisuWBazie; }
+  void SetZnacznikZapisuWBazie(bool Jest) { ZnacznikZapisuWBazie = Jest; }
+  // The marks of saves whose outcome is known, which no question will ask
+  // for: dropped a batch at a time outside any save (UsunZnacznikiZapisu).
+  std::vector<std::string>& GetZnacznikiDoUsuniecia() { return ZnacznikiDoUsuniecia; }
   // The server process of this connection's session and its database, as
   // a commit's outcome is asked by them: read once at connect, constant
   // while the connection lasts. PostgreSQL only; empty otherwise.
@@ -430,6 +437,7 @@ class THLVBazaDanych : public TObject {
   bool TransakcjaPisala = false;
   std::vector<std::function<void()>> CofnieciaTransakcji;
   std::vector<TNierozstrzygnieta> Nierozstrzygniete;
+  std::vector<std::string> ZnacznikiDoUsuniecia;
   THLVAktywnoscBazy Aktywnosci[6];
   TDateTime CzasKontroliAgenta = TDateTime(0.0);
   // In this order so that, when the constructor fails half-way, the query
@@ -453,6 +461,7 @@ class THLVBazaDanych : public TObject {
   bool TylkoDoOdczytu = false;
   bool SerwerZapasowy = false;
   bool CzasZapisuWBazie = true;
+  bool ZnacznikZapisuWBazie = false;
   std::function<void(const std::string&)> OdbiorcaKomunikatow;
   std::string PowodTylkoDoOdczytu;
   std::string PidSesji;

@@ -1,7 +1,10 @@
 #include "backoffice/db/Uhlvtrns.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,22 +67,41 @@ std::vector<std::string> Wiersz(TMCustomDBLink* Lacze, THLVBazaDanych* B, const 
   return W;
 }
 
-// Read before a commit whose answer could be lost: the server's transaction
-// id; the session that sends it and its database were read at connect.
-// PostgreSQL only, and only for a transaction that wrote.
-TNierozstrzygnieta Zatwierdzenie(THLVBazaDanych* B) {
+// A key no other save has, in any life of any server: a bigint's positive
+// half, as the advisory lock on it is read back.
+std::string NowyKlucz() {
+  std::random_device Los;
+  const uint64_t K = (uint64_t{Los()} << 32 | Los()) & uint64_t{INT64_MAX};
+  return std::to_string(K);
+}
+
+// Written just before a commit whose answer could be lost: the save's mark,
+// whose key asks the server later; the session that sends the commit and
+// its database were read at connect. PostgreSQL only. Nothing for a
+// transaction that wrote nothing (no commit of it can store anything); no
+// key where the database lacks the marks (no copy of this release brought
+// it up), whose outcome cannot be learnt: a transaction's id names it only
+// within one life of the server.
+std::optional<TNierozstrzygnieta> Zatwierdzenie(THLVBazaDanych* B) {
+  if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return std::nullopt;
   TNierozstrzygnieta N;
-  if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return N;
-  N.Id = Wiersz(nullptr, B, "select txid_current_if_assigned() as Id")[0];
   N.Pid = B->GetPidSesji();
   N.Baza = B->GetBazaSesji();
+  if (!B->GetZnacznikZapisuWBazie()) {
+    if (Wiersz(nullptr, B, "select cast(pg_catalog.pg_current_xact_id_if_assigned() as text) as Id")[0].empty())
+      return std::nullopt;
+    return N;
+  }
+  const std::string Klucz = NowyKlucz();
+  if (Wiersz(nullptr, B, "select case when hlv_oznacz_zapis(" + Klucz + ") then 1 else 0 end as Jest")[0] != "1")
+    return std::nullopt;
+  N.Klucz = Klucz;
   return N;
 }
 
 // The server ends a dropped session's transaction when it notices the
-// session gone: its state is asked again for a while.
-std::string CzekajNaKoniec(const std::function<std::string()>& Stan) {
-  std::string W = Stan();
+// session gone: its state W is asked again for a while.
+std::string CzekajNaKoniec(std::string W, const std::function<std::string()>& Stan) {
   for (int Proba = 0; W == "in progress" && Proba < 50; ++Proba) {
     Sleep(100);
     W = Stan();
@@ -89,38 +111,61 @@ std::string CzekajNaKoniec(const std::function<std::string()>& Stan) {
 
 // Said of a commit sent to another database than the one now connected, or
 // to the same one in another history of its server (a standby promoted
-// since, or before it was sent): there its id may be another transaction's.
+// since, or before it was sent): its mark may be there still to come, or
+// never to come.
 const char* const InnaBaza = "inna baza";
 
-// The commit's outcome as a session of its database tells it. One still in
-// progress in a session that is not this one was sent on a link lost since:
-// the server keeps that session idle in its transaction until it notices the
+// The commit's outcome as a session of its database tells it, from the
+// save's mark: its transaction is open while a session holds the lock on
+// the mark's key, and once none holds it the mark is there only if the
+// transaction committed (a commit is visible before its locks go; the mark
+// is read in a statement after the lock's, with a snapshot of its own).
+// Empty where the server's answer is not one of these. One still in progress
+// in a session that is not this one was sent on a link lost since: the
+// server keeps that session idle in its transaction until it notices the
 // link gone (hours, with the default keepalives), so it is ended, which
 // rolls the transaction back, where the role may end it.
 std::string Ustal(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
   const auto Sesja = Zapytaj(THLVBazaDanych::SQLSesji());
   if (Sesja[1] != N.Baza) return InnaBaza;
-  const std::string SQL = "select txid_status(" + N.Id + ") as Stan";
-  if (Sesja[0] != N.Pid && Zapytaj(SQL)[0] == "in progress")
-    Zapytaj("select count(pg_terminate_backend(pid)) as Ile from pg_stat_activity where pid = " + N.Pid +
-            " and cast(backend_xid as text) = cast(" + N.Id + " % 4294967296 as text)" +
-            " and state like 'idle in transaction%'" +
-            " and pg_has_role(usesysid, 'member')");
-  return CzekajNaKoniec([&] { return Zapytaj(SQL)[0]; });
+  // The key's halves as pg_locks shows them; a key that fits in an integer
+  // is still a bigint, whose shift by 32 leaves nothing.
+  const std::string Klucz = "cast(" + N.Klucz + " as bigint)";
+  const std::string Blokada =
+      " from pg_catalog.pg_locks l where l.locktype = 'advisory' and l.granted and l.objsubid = 1"
+      " and l.classid = cast(" + Klucz + " >> 32 as oid) and l.objid = cast(" + Klucz + " & 4294967295 as oid)"
+      " and l.database = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database())";
+  const auto Stan = [&]() -> std::string {
+    if (Zapytaj("select count(*) as Ile" + Blokada)[0] != "0") return "in progress";
+    const std::string Jest =
+        Zapytaj("select case when hlv_zapis_zatwierdzony(" + N.Klucz + ") then 1 else 0 end as Jest")[0];
+    return Jest == "1" ? "committed" : Jest == "0" ? "aborted" : std::string();
+  };
+  std::string W = Stan();
+  if (W == "in progress" && Sesja[0] != N.Pid) {
+    Zapytaj("select count(pg_catalog.pg_terminate_backend(a.pid)) as Ile from pg_catalog.pg_stat_activity a"
+            " where a.pid = " + N.Pid + " and a.state like 'idle in transaction%'"
+            " and pg_catalog.pg_has_role(a.usesysid, 'member') and exists (select" + Blokada + " and l.pid = a.pid)");
+    W = Stan();
+  }
+  return CzekajNaKoniec(W, Stan);
 }
 
 // What became of the transaction whose commit reported a failure, asked on
-// the link when the link survived, or else on a connection of its own.
-// Empty when it cannot be asked.
+// the link when the link survived outside a transaction, or else on a
+// connection of its own: in a transaction the mark would be read in the
+// transaction's snapshot, older than the lock's end, and a failure would
+// end the transaction. Empty when it cannot be asked.
 std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
   TMOdbcLink* L = B->GetBaza();
   try {
     try {
-      if (L->Connected()) return Ustal(N, [&](const std::string& S) { return Wiersz(nullptr, B, S); });
+      if (L->Connected() && !L->GetInTransaction())
+        return Ustal(N, [&](const std::string& S) { return Wiersz(nullptr, B, S); });
     } catch (const std::exception& E) {
       // The session died under the link: the link lets it go, keeping the
       // rows the objects hold, and a connection of its own asks.
-      if (!MaStanSql(E, {"08"})) throw;
+      if (!CzyBladPolaczenia(E)) throw;
       L->LoseSession();
     }
     auto Nowe = B->NoweLacze();
@@ -128,17 +173,40 @@ std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
     Nowe->Close();
     return Stan;
   } catch (const std::exception& E) {
-    B->LogujKomunikat("Nie można ustalić stanu transakcji " + N.Id + ":\r\n" + E.what());
+    B->LogujKomunikat("Nie można ustalić stanu transakcji o znaczniku " + N.Klucz + ":\r\n" + E.what());
     return std::string();
   }
 }
 
+// A mark no question will ask for any more; the marks are dropped a batch at
+// a time.
+void ZnacznikZbedny(THLVBazaDanych* B, const std::string& Klucz) {
+  B->GetZnacznikiDoUsuniecia().push_back(Klucz);
+  UsunZnacznikiZapisu(B, false);
+}
+
 }  // namespace
+
+void UsunZnacznikiZapisu(THLVBazaDanych* Baza, bool Wszystkie) {
+  constexpr size_t Partia = 32;
+  auto& Lista = Baza->GetZnacznikiDoUsuniecia();
+  TMOdbcLink* L = Baza->GetBaza();
+  if (Lista.size() < (Wszystkie ? 1 : Partia) || !L || !L->Connected() || L->GetInTransaction()) return;
+  std::string Klucze;
+  for (const std::string& K : Lista) Klucze += (Klucze.empty() ? "" : ",") + K;
+  try {
+    Wiersz(nullptr, Baza, "select hlv_usun_znaczniki_zapisu(cast('{" + Klucze + "}' as bigint[])) as Ile");
+    Lista.clear();
+  } catch (const std::exception& E) {
+    // The saves they marked stand whatever becomes of this: the marks wait
+    // for the next batch, and a link lost meets the next statement.
+    Baza->LogujKomunikat("Nie można usunąć znaczników zapisów:\r\n" + std::string(E.what()));
+  }
+}
 
 void THLVTransakcja::Zatwierdz() {
   if (!Wlasna || Zakonczona) return;
-  const TNierozstrzygnieta N = Zatwierdzenie(B);
-  const std::string& Id = N.Id;
+  const std::optional<TNierozstrzygnieta> N = Zatwierdzenie(B);
   try {
     if (Tryb == tLacze)
       B->GetBaza()->Commit();
@@ -146,17 +214,23 @@ void THLVTransakcja::Zatwierdz() {
       B->KoniecTransakcji();
   } catch (const std::exception& E) {
     // The server answered that it was lost, or nothing was written.
-    if (Id.empty() || CzyBladPrzejsciowy(E)) throw;
-    const std::string Stan = StanTransakcji(B, N);
+    if (!N || CzyBladPrzejsciowy(E)) throw;
+    // A session the server ended (a shutdown, a crash) answers nothing more
+    // on the link, whatever the driver made of its rollback.
+    if (CzyBladPolaczenia(E)) B->GetBaza()->LoseSession();
+    const std::string Stan = N->Klucz.empty() ? std::string() : StanTransakcji(B, *N);
     if (Stan == "aborted") throw;
-    if (Stan != "committed") throw EHLVDBError(1057, Id + " " + N.Pid + " " + N.Baza, &E);
+    if (Stan != "committed")
+      throw EHLVDBError(1057, N->Klucz.empty() ? std::string() : N->Klucz + " " + N->Pid + " " + N->Baza, &E);
     // Stored: the failure was the answer's only. The session's own level
     // comes back as after any transaction the link ended.
-    B->LogujKomunikat("Transakcja " + Id + " zatwierdzona mimo błędu zatwierdzenia:\r\n" + E.what());
+    B->LogujKomunikat("Transakcja o znaczniku " + N->Klucz + " zatwierdzona mimo błędu zatwierdzenia:\r\n" +
+                      E.what());
     if (Tryb != tLacze) B->WycofTransakcji();
   }
   Zakonczona = true;
   B->GetCofnieciaTransakcji().clear();
+  if (N && !N->Klucz.empty()) ZnacznikZbedny(B, N->Klucz);
 }
 
 void THLVTransakcja::ZatwierdzIKontynuuj() {
@@ -185,14 +259,19 @@ bool KodBledu(const std::exception& E, int Kod) {
 }
 
 // A commit whose outcome was not learnt keeps what its work set, to be taken
-// back once the server tells that it was not stored.
+// back once the server tells that it was not stored. One that set nothing
+// is asked for no more.
 void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
                              const std::function<void()>& PoNieudanym) {
   TNierozstrzygnieta N;
-  std::istringstream(dynamic_cast<const EHLVDBError&>(E).Extra) >> N.Id >> N.Pid >> N.Baza;
+  std::istringstream(dynamic_cast<const EHLVDBError&>(E).Extra) >> N.Klucz >> N.Pid >> N.Baza;
   N.Cofniecia.swap(Baza->GetCofnieciaTransakcji());
   if (PoNieudanym) N.Cofniecia.push_back(PoNieudanym);
-  if (!N.Id.empty() && !N.Cofniecia.empty()) Baza->GetNierozstrzygniete().push_back(std::move(N));
+  if (N.Klucz.empty()) return;
+  if (N.Cofniecia.empty())
+    Baza->GetZnacznikiDoUsuniecia().push_back(N.Klucz);
+  else
+    Baza->GetNierozstrzygniete().push_back(std::move(N));
 }
 
 }  // namespace
@@ -207,10 +286,12 @@ void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
       ++I;
       continue;
     }
-    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Id);
+    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Klucz);
     TNierozstrzygnieta N = std::move(Lista[I]);
     Lista.erase(Lista.begin() + static_cast<std::ptrdiff_t>(I));
-    if (Stan == "aborted")
+    if (Stan == "committed")
+      ZnacznikZbedny(Baza, N.Klucz);
+    else
       for (auto C = N.Cofniecia.rbegin(); C != N.Cofniecia.rend(); ++C) (*C)();
   }
 }

@@ -29,8 +29,9 @@ class THLVTransakcja {
 
   // Commits a transaction of its own; in the caller's it does nothing. A
   // commit that reports a failure after the transaction wrote is asked of
-  // the server (PostgreSQL): stored counts as done, not stored raises the
-  // commit's error, and an outcome that cannot be learnt raises 1057.
+  // the server (PostgreSQL) by the mark the transaction wrote just before
+  // it: stored counts as done, not stored raises the commit's error, and an
+  // outcome that cannot be learnt raises 1057.
   void Zatwierdz();
   // Commits the work so far and goes on in a new transaction of its own:
   // long group operations hold their locks a batch at a time.
@@ -75,6 +76,12 @@ void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
 // standby), wait for it. A transaction of WTransakcji's own runs
 // it first, as does an element's save, whose key may be of such a commit.
 void RozstrzygnijTransakcje(THLVBazaDanych* Baza);
+
+// Drops the marks of saves whose outcome is known (PostgreSQL), once a batch
+// of them gathered or, Wszystkie, any: outside a transaction only, at the
+// session's own level. A failure is logged and the marks wait: the saves
+// stand whatever becomes of their marks.
+void UsunZnacznikiZapisu(THLVBazaDanych* Baza, bool Wszystkie);
 
 // WTransakcji for work that must be a transaction of its own: one already
 // open raises 1005.

@@ -317,6 +317,47 @@ begin
   end loop;
 end $$;
 
+-- A save's mark, which tells after a failed commit whether the save was
+-- stored. A transaction's id cannot tell: a server restarting after a crash
+-- gives again the ids whose records it lost. The save writes a key of its
+-- own in its transaction just before the commit and holds a
+-- transaction-level advisory lock on the same key: while the lock is held
+-- the transaction is open (no lock outlives a crash), and once it is gone the
+-- mark is there if and only if the transaction committed, as a commit is
+-- visible before its locks go. Every role that saves writes and asks through
+-- the functions; the keys stay with the program that made them.
+create table if not exists hlv_znacznik_zapisu (klucz bigint not null primary key);
+revoke all on table hlv_znacznik_zapisu from public, hlv_odczyt;
+-- Marks a transaction that wrote (it has an id) and may commit; false for
+-- one that wrote nothing, which no commit can store.
+create or replace function hlv_oznacz_zapis(klucz bigint) returns boolean language plpgsql volatile
+  security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  if pg_catalog.pg_current_xact_id_if_assigned() is null
+     or pg_catalog.current_setting('transaction_read_only') = 'on' then
+    return false;
+  end if;
+  insert into public.hlv_znacznik_zapisu (klucz) values (hlv_oznacz_zapis.klucz);
+  perform pg_catalog.pg_advisory_xact_lock(hlv_oznacz_zapis.klucz);
+  return true;
+end $$;
+-- Asked once the lock is gone, in a statement of its own (a snapshot taken
+-- after the lock went).
+create or replace function hlv_zapis_zatwierdzony(klucz bigint) returns boolean language sql stable
+  security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select from public.hlv_znacznik_zapisu z where z.klucz = $1)
+$$;
+-- Drops the marks of saves whose outcome their program learnt. Run outside
+-- a save: in a serializable transaction the search would make concurrent
+-- saves, which insert beside it, fail one another.
+create or replace function hlv_usun_znaczniki_zapisu(klucze bigint[]) returns integer language sql volatile
+  security definer set search_path = pg_catalog, pg_temp as $$
+  with u as (delete from public.hlv_znacznik_zapisu z where z.klucz = any($1) returning 1)
+  select pg_catalog.count(*)::integer from u
+$$;
+grant execute on function hlv_oznacz_zapis(bigint), hlv_zapis_zatwierdzony(bigint),
+  hlv_usun_znaczniki_zapisu(bigint[]) to public;
+
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
 create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 5';

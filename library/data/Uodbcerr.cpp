@@ -283,6 +283,9 @@ bool CzyBladBazy(const std::exception& blad) {
 
 bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }
 
+// Class 08 is the connection's; 57P01-57P03 the server ending the session.
+bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
+
 bool CzyBladSerwera(const std::exception& blad) {
   const auto* em = dynamic_cast<const EMException*>(&blad);
   if (em == nullptr) return false;

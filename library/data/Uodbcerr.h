@@ -85,6 +85,10 @@ bool CzyBladBazy(const std::exception& blad);
 // deadlock): the same work succeeds when run again from its start.
 bool CzyBladPrzejsciowy(const std::exception& blad);
 
+// The error broke the link with the database (the server went away, the
+// session was ended): nothing more reaches the server on that session.
+bool CzyBladPolaczenia(const std::exception& blad);
+
 // The server refused the work for a reason that is not in the data sent: a
 // lost link or race, its resources, a cancel or time-out, a lock not
 // available, a missing object or right, a fault of its own. The work waits

@@ -21,8 +21,9 @@ namespace hlvtest {
 
 // A database made from the given schema in a cluster of its own that keeps
 // replica WAL, and its hot standby: a pg_basebackup copy started in recovery
-// on a socket of its own. Both stop with the test. Lines of Ustawienia go
-// into the primary's postgresql.conf, Opcje onto its command line.
+// on a socket of its own. The primary may crash and start again. Both stop
+// with the test. Lines of Ustawienia go into the primary's postgresql.conf,
+// Opcje onto its command line.
 class ZZapasowa {
  public:
   explicit ZZapasowa(const std::string& Schemat, const std::string& Ustawienia = std::string(),
@@ -32,7 +33,8 @@ class ZZapasowa {
     Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
             RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
     if (!Ustawienia.empty()) DopiszDoKonfiguracji(Ustawienia);
-    StartGlownego(Opcje);
+    OpcjeGlownego = Opcje;
+    StartGlownego();
     Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
                      "lc_ctype 'C'\"");
     WykonajPlik(Schemat);
@@ -45,6 +47,35 @@ class ZZapasowa {
   ZZapasowa(const ZZapasowa&) = delete;
   ZZapasowa& operator=(const ZZapasowa&) = delete;
 
+  // The primary's server, started again after a stop with the options of
+  // its last start.
+  void StartGlownego() {
+    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off " +
+            OpcjeGlownego + "\" start");
+    Glowny = true;
+  }
+  // The primary stops as at a power loss: what its sessions wrote and did
+  // not commit yet is lost, and so is the WAL not written out.
+  void ZatrzymajGlownyNatychmiast() {
+    Uruchom(PgCtl() + "-m immediate -w stop -D '" + K() + "/g'");
+    Glowny = false;
+  }
+  // A session of the primary killed as the kernel's out-of-memory killer
+  // does: the server ends every session and recovers without restarting
+  // itself. Returns once it takes connections again.
+  void ZabijSesjeGlownego(const std::string& Pid) {
+    // Every process of the server starts again, its checkpointer too.
+    const std::string Checkpointer = "select pid from pg_stat_activity where backend_type = 'checkpointer'";
+    const std::string Przed = NaGlownej(Checkpointer);
+    ASSERT_FALSE(Przed.empty());
+    Uruchom("kill -KILL " + Pid);
+    const auto Do = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (std::string Teraz; Teraz.empty() || Teraz == Przed; Teraz = NaGlownej(Checkpointer)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), Do) << "the primary did not recover in 5 min";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // On the primary.
   void Wykonaj(const std::string& Sql) { Uruchom(Psql() + "-d hlv -c \"" + Sql + "\""); }
   void WykonajPlik(const std::string& Plik) { Uruchom(Psql() + "-d hlv -f '" + Plik + "'"); }
@@ -90,7 +121,8 @@ class ZZapasowa {
   void UruchomPonownieGlowny(const std::string& Opcje) {
     Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/g'");
     Glowny = false;
-    StartGlownego(Opcje);
+    OpcjeGlownego = Opcje;
+    StartGlownego();
   }
   // The failover: the primary stops and the standby (started again where it
   // was stopped, with only the WAL it had) ends its recovery; -w returns
@@ -166,12 +198,6 @@ class ZZapasowa {
   std::string Psql(const std::string& Gniazdo = std::string()) const {
     return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + Gniazdo + "' -U hlv ";
   }
-  void StartGlownego(const std::string& Opcje) {
-    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off " + Opcje +
-            "\" start");
-    Glowny = true;
-  }
   // The standby's server, on the sockets of the folders given after K().
   void StartZapasowej(const std::string& Gniazda) {
     Uruchom(PgCtl() + "-D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
@@ -191,6 +217,7 @@ class ZZapasowa {
     return Tekst.size() > 2000 ? Tekst.substr(Tekst.size() - 2000) : Tekst;
   }
   TempDir Dir;
+  std::string OpcjeGlownego;
   bool Glowny = false;
   bool Zapas = false;
 };

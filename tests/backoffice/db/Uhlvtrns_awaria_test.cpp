@@ -1,7 +1,8 @@
-// A commit whose answer is lost as the primary server stops and a standby
-// takes its place, on real servers: below the ODBC layer this program lets
-// the commit through, lets the failover happen, and then answers SQLEndTran
-// with an error, every other call going to the driver manager.
+// A commit whose answer is lost as the server fails, on real servers: below
+// the ODBC layer this program lets the server crash before the commit
+// reaches it, or lets the commit through and then the server crash or a
+// standby take its place, and answers SQLEndTran with an error, every other
+// call going to the driver manager.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sql.h>
@@ -18,7 +19,9 @@
 
 namespace {
 
-// Run once the next commit reached the server, before its answer is lost.
+// Run as the next commit is sent: before it reaches the server, or once it
+// did, before its answer is lost.
+std::function<void()> PrzedZatwierdzeniem;
 std::function<void()> PoZatwierdzeniu;
 
 }  // namespace
@@ -26,11 +29,15 @@ std::function<void()> PoZatwierdzeniu;
 extern "C" SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType) {
   using TEndTran = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT);
   static const auto Prawdziwa = reinterpret_cast<TEndTran>(dlsym(RTLD_NEXT, "SQLEndTran"));
-  const SQLRETURN Rc = Prawdziwa(HandleType, Handle, CompletionType);
-  if (CompletionType != SQL_COMMIT || !PoZatwierdzeniu) return Rc;
-  const auto Awaria = std::move(PoZatwierdzeniu);
+  if (CompletionType != SQL_COMMIT || (!PrzedZatwierdzeniem && !PoZatwierdzeniu))
+    return Prawdziwa(HandleType, Handle, CompletionType);
+  const auto Przed = std::move(PrzedZatwierdzeniem);
+  const auto Po = std::move(PoZatwierdzeniu);
+  PrzedZatwierdzeniem = nullptr;
   PoZatwierdzeniu = nullptr;
-  Awaria();
+  if (Przed) Przed();
+  Prawdziwa(HandleType, Handle, CompletionType);
+  if (Po) Po();
   return SQL_ERROR;
 }
 
@@ -83,6 +90,172 @@ TEST(ZatwierdzenieWAwarii, ACommitAskedOfAStandbyPromotedSinceIsUnknown) {
     EXPECT_EQ(Cofniete, 0);
     B->Odlacz();
   }
+}
+
+// A server that crashes before a save's commit record reaches its disk
+// gives the save's transaction id again once it runs: here the first of
+// three inserts of another session commits it, as txid_status tells of it on
+// the bare server. The save is told not stored, and what it set taken
+// back, only where its own mark proves it, asked at once or, the server
+// still down then, before the next save; one whose commit reached the disk
+// before the crash is stored. A session killed as the kernel's out-of-memory
+// killer does makes the server recover without restarting: the same. The
+// program logs in as a role with no right on the marks, as a shop's may.
+TEST(ZatwierdzenieWAwarii, ASaveLostInACrashIsNotToldStoredByItsIdGivenAgain) {
+  enum TAwaria { aStop, aZabicie };
+  const struct {
+    const char* Nazwa;
+    bool Zatwierdzony;  // the commit reached the disk before the crash
+    TAwaria Awaria;
+    bool Dziala;  // the server runs again at the question
+  } Przypadki[] = {
+      {"crash before the commit, asked at once", false, aStop, true},
+      {"crash before the commit, asked before the next save", false, aStop, false},
+      {"session killed before the commit", false, aZabicie, true},
+      {"crash after the commit, asked at once", true, aStop, true},
+      {"crash after the commit, asked before the next save", true, aStop, false},
+  };
+  hlvtest::DbWorld W;
+  // Nothing writes the WAL out behind the save: its transaction's records
+  // are lost in the crash, as between two flushes of a busy server.
+  hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql",
+                       "autovacuum = off\nbgwriter_lru_maxpages = 0\nwal_writer_delay = 10000ms");
+  if (::testing::Test::HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  // The first log-in brings the database up, as the administrator's does.
+  THLVBazaDanych(3, "7.3.117.371").PolaczBezOkna("Test", "ADMIN", true);
+  S.Wykonaj("create role zwykly login; grant usage on schema public to zwykly;"
+            " grant all on all tables in schema public to zwykly;"
+            " grant all on all sequences in schema public to zwykly; revoke all on hlv_znacznik_zapisu from zwykly");
+  W.SetParam("UserId", "zwykly");
+  int Numer = 0;
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    const std::string Nazwa = "zapis" + std::to_string(++Numer);
+    auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+    B->PolaczBezOkna("Test", "ADMIN", true);
+    std::string Id;  // the save's transaction id, where it did not commit
+    auto InnaSesja = [&] {
+      for (int I = 0; I < 3; ++I) S.Wykonaj("insert into Magazyn (Nazwa) values ('inna')");
+      if (!Id.empty()) {
+        ASSERT_EQ(S.NaGlownej("select txid_status(" + Id + ")"), "committed");
+      }
+    };
+    auto Awaria = [&] {
+      if (!P.Zatwierdzony) {
+        Id = S.NaGlownej("select backend_xid from pg_stat_activity where backend_xid is not null");
+        ASSERT_FALSE(Id.empty());
+      }
+      if (P.Awaria == aZabicie) {
+        S.ZabijSesjeGlownego(B->GetPidSesji());
+      } else {
+        S.ZatrzymajGlownyNatychmiast();
+        if (!P.Dziala) return;
+        S.StartGlownego();
+      }
+      InnaSesja();
+    };
+    (P.Zatwierdzony ? PoZatwierdzeniu : PrzedZatwierdzeniem) = Awaria;
+    int Cofniete = 0;
+    auto Zapis = [&](const std::string& N) {
+      WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('" + N + "')"); },
+                  [&] { ++Cofniete; });
+    };
+    int Kod = 0;
+    std::string Tekst;
+    try {
+      Zapis(Nazwa);
+    } catch (const EHLVDBError& E) {
+      Kod = E.Code;
+      Tekst = E.ChainText();
+    }
+    PrzedZatwierdzeniem = PoZatwierdzeniu = nullptr;
+    if (::testing::Test::HasFatalFailure()) return;
+    if (P.Dziala) {
+      // Not stored: the commit's error, the link lost with the session.
+      EXPECT_EQ(Kod, P.Zatwierdzony ? 0 : 1002) << Tekst;
+      EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+    } else {
+      EXPECT_EQ(Kod, 1057) << Tekst;
+      EXPECT_EQ(B->GetNierozstrzygniete().size(), 1u);
+      EXPECT_EQ(Cofniete, 0);
+      S.StartGlownego();
+      InnaSesja();
+      if (::testing::Test::HasFatalFailure()) return;
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      Zapis(Nazwa + "b");
+      EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+      EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "b'"), "1");
+    }
+    EXPECT_EQ(Cofniete, P.Zatwierdzony ? 0 : 1);
+    EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "'"), P.Zatwierdzony ? "1" : "0");
+    B->Odlacz();
+  }
+}
+
+// The marks of saves whose outcome the program learnt are dropped a batch at
+// a time, and the rest when it disconnects; the mark of a save whose
+// outcome it could not learn (here the question failed, the server's
+// function missing) stays through the disconnect, and the save is told
+// stored once the program, connected again, asks before its next save.
+TEST(ZatwierdzenieWAwarii, MarksOfKnownOutcomeGoAndAnUnsettledSavesMarkStaysUntilItIsAsked) {
+  hlvtest::DbWorld W;
+  const std::string Znaczniki = "select count(*) from hlv_znacznik_zapisu";
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  int Cofniete = 0;
+  auto Zapis = [&] {
+    WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('x')"); }, [&] { ++Cofniete; });
+  };
+  for (int I = 0; I < 40; ++I) Zapis();
+  EXPECT_LT(W.Count(Znaczniki), 32);
+
+  PoZatwierdzeniu = [&] { W.Sql->Exec("alter function hlv_zapis_zatwierdzony(bigint) rename to bez_odpowiedzi"); };
+  int Kod = 0;
+  try {
+    Zapis();
+  } catch (const EHLVDBError& E) {
+    Kod = E.Code;
+  }
+  PoZatwierdzeniu = nullptr;
+  EXPECT_EQ(Kod, 1057);
+  W.Sql->Exec("alter function bez_odpowiedzi(bigint) rename to hlv_zapis_zatwierdzony");
+  ASSERT_EQ(B->GetNierozstrzygniete().size(), 1u);
+  B->Odlacz();
+  EXPECT_EQ(W.Count(Znaczniki), 1);
+
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  Zapis();
+  EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+  EXPECT_EQ(Cofniete, 0);
+  EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = 'x'"), 42);
+  B->Odlacz();
+  EXPECT_EQ(W.Count(Znaczniki), 0);
+}
+
+// An unsettled commit asked inside a caller's transaction is asked on a
+// connection of its own: the caller's snapshot, taken before that commit
+// ended, does not show its mark, and would have a stored save taken back.
+TEST(ZatwierdzenieWAwarii, AnUnsettledCommitAskedInsideATransactionIsToldStoredOnceItCommitted) {
+  hlvtest::DbWorld W;
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  const std::string Klucz = "7311";
+  hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (Nazwa) values ('inna')");
+  Inna.Exec("select hlv_oznacz_zapis(" + Klucz + ")");
+  int Cofniete = 0;
+  THLVBazaDanych::TNierozstrzygnieta N;
+  N.Klucz = Klucz;
+  N.Pid = "0";
+  N.Baza = B->GetBazaSesji();
+  N.Cofniecia.push_back([&] { ++Cofniete; });
+  B->GetNierozstrzygniete().push_back(std::move(N));
+  THLVTransakcja T(B.get());
+  B->ExecSQL("update Magazyn set Nazwa = Nazwa where MagId = -1");
+  Inna.Commit();
+  RozstrzygnijTransakcje(B.get());
+  EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+  EXPECT_EQ(Cofniete, 0);
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
                                        const Exception* E) {
     // The transaction's own settings are not the modules' statements.
     if (K == mqcBeforeExecSQL && T.rfind("set ", 0) != 0) Wykonane.push_back(T);
-    // Nor is the id a writing transaction reads before its commit.
-    if (K == mqcBeforeOpen && T.rfind("select txid_current_if_assigned()", 0) != 0) Otwarte.push_back(T);
+    // Nor is the mark a writing transaction writes before its commit (or its
+    // id, where the database has no marks), nor the marks dropped after.
+    if (K == mqcBeforeOpen && T.rfind("select case when hlv_oznacz_zapis(", 0) != 0 &&
+        T.rfind("select cast(pg_catalog.pg_current_xact_id_if_assigned()", 0) != 0 &&
+        T.rfind("select hlv_usun_znaczniki_zapisu(", 0) != 0)
+      Otwarte.push_back(T);
     // The executed statements go to the test's output, as the log of its run.
     if (K == mqcBeforeExecSQL && std::getenv("HLV_TEST_SQL")) std::printf("SQL> %s\n", T.c_str());
     if (K == mqcBeforeExecSQL || K == mqcBeforeOpen)

@@ -371,23 +371,22 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionOutlivedItsLinkIsEndedNotWaitedFor
 // it taken back: it waits for that database.
 TEST_F(ZapisBezOdpowiedzi, AnUnknownCommitHoldsSavesOfItsOwnDatabaseOnlySayingWhy) {
   std::vector<std::string> Cofniete;
-  auto Nierozstrzygnieta = [&](const std::string& Id, const std::string& Baza) {
+  auto Nierozstrzygnieta = [&](const std::string& Klucz, const std::string& Baza) {
     THLVBazaDanych::TNierozstrzygnieta N;
-    N.Id = Id;
+    N.Klucz = Klucz;
     N.Pid = "0";
     N.Baza = Baza;
-    N.Cofniecia.push_back([&Cofniete, Id] { Cofniete.push_back(Id); });
+    N.Cofniecia.push_back([&Cofniete, Klucz] { Cofniete.push_back(Klucz); });
     B->GetNierozstrzygniete().push_back(std::move(N));
   };
+  // One that fits in an integer, as a key may.
+  const std::string Klucz = "7310";
   hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (MagId, Nazwa) values (2, 'M2')");
-  const std::string Id = W.Scalar(
-      "select backend_xid from pg_stat_activity where datname = current_database() and backend_xid is not null"
-      " and pid <> pg_backend_pid()");
-  ASSERT_FALSE(Id.empty());
+  Inna.Exec("select hlv_oznacz_zapis(" + Klucz + ")");
   const std::string TaBaza = B->GetBazaSesji();
   ASSERT_FALSE(TaBaza.empty());
   Nierozstrzygnieta("1", "0/0");
-  Nierozstrzygnieta(Id, TaBaza);
+  Nierozstrzygnieta(Klucz, TaBaza);
   SetSleepFunction([](uint32_t) {});
   const std::string Przed = Stan();
   auto D = Przyjecie();
