@@ -94,6 +94,17 @@ const int MaxDriverMessage = 4096;
 // the driver. Asked with more room, it gives the message as one record.
 const int PsqlOdbcKeeps = 4095;
 
+// After a failed connect the driver is gone and the driver manager hands out
+// its own copy of the driver's records, kept in SQL_MAX_MESSAGE_LENGTH
+// characters (the first buffer's) whatever room is asked: a connection's
+// record that filled it and does not grow when asked again may have been cut
+// there. Other records come from the driver itself, which gives all it has
+// when asked with more room.
+static_assert(FirstDriverMessage == SQL_MAX_MESSAGE_LENGTH);
+bool KeptByTheManager(int16_t AHandleType, int Told, int Again) {
+  return AHandleType == SQL_HANDLE_DBC && Told == FirstDriverMessage && Again == Told;
+}
+
 }  // namespace
 
 bool ReadOdbcDiagRecord(int16_t AHandleType, void* AHandle, int ARecordNumber, TOdbcDiagRecord& ARecord) {
@@ -120,7 +131,8 @@ bool ReadOdbcDiagRecord(int16_t AHandleType, void* AHandle, int ARecordNumber, T
     Message.assign(Room + 1, 0);
     SQLSMALLINT Again = 0;
     if (Read(Room, Again)) {
-      Cut = Again > Room || (Told <= FirstDriverMessage && Again >= PsqlOdbcKeeps);
+      Cut = Again > Room || (Told <= FirstDriverMessage && Again >= PsqlOdbcKeeps) ||
+            KeptByTheManager(AHandleType, Told, Again);
       Length = Again;
     } else {
       Message = std::move(First);

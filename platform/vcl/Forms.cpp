@@ -676,6 +676,8 @@ QWidget* WindowOpenedOver()
 // Gives the keys back to the window a modal window was opened over, when the
 // modal one had them as it closed: a window manager that moves the focus
 // with the pointer (twm) would leave them nowhere until the pointer moved.
+// When no window of the program had them, another program has them (or the
+// user left them nowhere): they stay where they are.
 void GiveKeysBack(QWidget* Owner, bool HadTheKeys)
 {
     if (HadTheKeys && Owner && Owner->isVisible())
@@ -700,7 +702,7 @@ int TCustomForm::ShowModal()
     auto Finish = [&] {
         --FModalLevel;
         --Application->FModalLevel;
-        const bool HadTheKeys = QApplication::activeWindow() == W || !QApplication::activeWindow();
+        const bool HadTheKeys = QApplication::activeWindow() == W;
         Hide();
         W->setWindowModality(Qt::NonModal);
         GiveKeysBack(Owner, HadTheKeys);
@@ -1056,11 +1058,15 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
             Q.push_back(Box->addButton(vclqt::ToQ(ButtonText(Id)), QMessageBox::ActionRole));
         Box->setDefaultButton(Q[Default]);
         Box->setEscapeButton(Q.back());
+        // Read as a button closes the box: its hiding takes the keys from it
+        // before it is gone.
+        bool HadTheKeys = false;
+        QObject::connect(Box, &QMessageBox::buttonClicked, Box,
+                         [&] { HadTheKeys = QApplication::activeWindow() == Box; });
         ++FModalLevel;
         Box->exec();
         --FModalLevel;
         Rec.Result = Buttons.back() == IDCANCEL || Buttons.size() == 1 ? Buttons.back() : Buttons[Default];
-        const bool HadTheKeys = Box && (QApplication::activeWindow() == Box || !QApplication::activeWindow());
         if (Box) {
             for (size_t i = 0; i < Q.size(); ++i)
                 if (Box->clickedButton() == Q[i])

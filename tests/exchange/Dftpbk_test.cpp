@@ -453,8 +453,7 @@ TEST(FtpTransferCut, AnUploadCutByTheServerLeavesNoFinalFile)
     std::thread upload([&] { result = FtpWyslijPlik(path, status, messages, s); });
     const fs::path partial = fs::path(root.Path()) / (name + "_tmp");
     std::error_code ec;
-    for (int i = 0; i < 400 && !(fs::exists(partial, ec) && fs::file_size(partial, ec) > 300 * 1024); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    hlvtest::WaitUntil([&] { return fs::exists(partial, ec) && fs::file_size(partial, ec) > 300 * 1024; });
     ASSERT_TRUE(fs::exists(partial)) << "the upload never started";
     ftp.Stop();
     upload.join();

@@ -167,8 +167,7 @@ TEST_F(OknoWymiany, WithoutATrayTheWindowWaitsMinimisedUntilOneAppears) {
 
   Application->TrayAvailableOverride = 1;
   const auto ikona = [&] { return TrayIconExists(f.Handle(), IdIkonyTray) && !f.Visible(); };
-  for (int i = 0; i < 10 && !ikona(); ++i) Czekaj(ikona);
-  ASSERT_TRUE(ikona());
+  ASSERT_TRUE(Czekaj(ikona));
   EXPECT_TRUE(f.IkonaPokazana());
   EXPECT_EQ(f.WindowState(), wsNormal);
   EXPECT_FALSE(f.TimerTray->Enabled());
@@ -201,8 +200,7 @@ TEST_F(OknoWymiany, TheTraysMessagesShowTheWindowAfterAnUnattendedStart) {
     ASSERT_TRUE(Czekaj([&] { return f.EksportTimer->Enabled(); }));
     Application->TrayAvailableOverride = 1;
     const auto zaIkona = [&] { return TrayIconExists(f.Handle(), IdIkonyTray) && !f.Visible(); };
-    for (int i = 0; i < 10 && !zaIkona(); ++i) Czekaj(zaIkona);
-    ASSERT_TRUE(zaIkona());
+    ASSERT_TRUE(Czekaj(zaIkona));
     EXPECT_FALSE(ShownToTheUser(&f));
 
     EXPECT_EQ(MenuTraya(f, "Komunikaty"), "++-+");

@@ -37,6 +37,7 @@
 #include "platform/rtl/SyncObjs.h"
 #include "tests/exchange/ImportTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
+#include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -101,8 +102,8 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     ASSERT_EQ(waitpid(Program, &Status, 0), Program);
     ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
     // Its session, and the import lock with it, goes with the killed program.
-    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(hlvtest::WaitUntil(
+        [&] { return W.Count("select count(*) from pg_locks where locktype = 'advisory'") == 0; }));
   }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
@@ -140,12 +141,11 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
           if (N.rfind(".", 0) == 0 && fs::file_size(P.path(), E) > 64 * 1024) Czesc = true;
         }
       };
-      for (int i = 0; i < 2000 && !Koniec; ++i) {
+      hlvtest::WaitUntil([&] {
         bool Caly, Czesc;
         Stan(Caly, Czesc);
-        if (Caly && Czesc) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+        return Koniec || (Caly && Czesc);
+      });
       Ftp.Stop();
     });
     const bool Wynik = Importer()->WykonajImport();

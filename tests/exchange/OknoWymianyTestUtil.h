@@ -41,11 +41,11 @@ protected:
   // Lets the window's timers and posted messages run until the test holds.
   template <typename F>
   static bool Czekaj(F warunek) {
-    for (int i = 0; i < 500 && !warunek(); ++i) {
+    return hlvtest::WaitUntil([&] {
+      if (warunek()) return true;
       Application->ProcessMessages();
-      Sleep(2);
-    }
-    return warunek();
+      return false;
+    });
   }
   // Right click on the tray icon: the menu shows; the answer picks an item.
   std::string MenuTraya(TFrmMain& f, const char* wybor) {

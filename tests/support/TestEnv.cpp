@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace hlvtest {
 
@@ -41,6 +42,15 @@ FtpServer TestFtpServer() {
   s.Root = RequireEnv("HLV_TEST_FTP_ROOT", "FTP server");
   s.Log = RequireEnv("HLV_TEST_FTP_LOG", "FTP server");
   return s;
+}
+
+bool WaitUntil(const std::function<bool()> &Condition) {
+  const auto End = std::chrono::steady_clock::now() + WaitBound;
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > End) return Condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // What the tests know of the services scripts/test.sh starts.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,6 +27,14 @@ struct FtpServer {
   std::string Log;   // the server's command log
 };
 FtpServer TestFtpServer();
+
+// How long a test waits for a condition before it fails: far past what the
+// busiest machine needs, well within a test's time-out.
+inline constexpr std::chrono::minutes WaitBound{2};
+
+// Polls Condition every few milliseconds until it holds (true) or WaitBound
+// has passed on a clock no clock change moves (false).
+bool WaitUntil(const std::function<bool()> &Condition);
 
 // A folder of its own for one test, removed with the object.
 class TempDir {

@@ -19,12 +19,13 @@
 #   -o LOG_DIR   where each run's output goes (a new folder in the
 #                temporary folder by default)
 #   PROGRAM      a test program, a set of its own; by default each source
-#                file of window tests is a set, run by its program of build/
-#                (or of HLV_BUILD_DIR)
+#                file of window tests (every test of a program on the window
+#                layer) is a set, run by its program of build/ (or of
+#                HLV_BUILD_DIR)
 #
 # The services are those whose env.sh is sourced (HLV_TEST_DSN set), else
 # the script starts its own with scripts/services.sh and stops them at the end.
-# Exit status 0 only when every run passed.
+# Exit status 0 only when every run passed and no window test was left out.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -42,7 +43,7 @@ while getopts "n:j:b:t:f:o:" opt; do
     t) seconds=$OPTARG ;;
     f) filter=$OPTARG ;;
     o) logs=$OPTARG ;;
-    *) sed -n '2,30p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -53,31 +54,52 @@ names=() programs=() filters=()
 for p in "$@"; do
   names+=("$(basename "$p")") programs+=("$p") filters+=("$filter")
 done
+missing=()
 if [ $# -eq 0 ]; then
-  # The window tests are those that show a form, a message box or the wait
-  # window (or script an answer to one). tests/a/b/X_test.cpp is a test of
-  # the program test_a_b, or of test_a_b_X_test when tests/CMakeLists.txt
-  # names it a program of its own; its set is named test_a_b_X_test.
+  # A window test is a test that can show a window: a form, a message box,
+  # the wait window of a job that outlasts its moment. The code under test
+  # opens some of them itself, through helpers or only when the machine is
+  # slow, so no reading of a test's text (nor a record of the windows a
+  # quiet run showed) finds them all: every test of a program that carries
+  # the window layer, which is on Qt's widgets, is one. tests/a/b/X_test.cpp
+  # is a test of the program test_a_b, or of test_a_b_X_test when
+  # tests/CMakeLists.txt names it a program of its own; its set is named
+  # test_a_b_X_test.
+  declare -A windowed=()
+  own=$(sed -n '/^set(hlv_own_programs/,/)/p' "$root/tests/CMakeLists.txt")
   while read -r source; do
     rel=${source#"$root/tests/"}
-    name=test_$(echo "${rel%.cpp}" | tr / _)
-    if grep -q "$rel" "$root/tests/CMakeLists.txt"; then
+    name=test_${rel%.cpp}
+    name=${name//\//_}
+    if [[ $own == *"$rel"* ]]; then
       p=$build/tests/$name
     else
-      p=$build/tests/test_$(dirname "$rel" | tr / _)
+      dir=${rel%/*}
+      p=$build/tests/test_${dir//\//_}
     fi
-    [ -x "$p" ] || continue
+    if [ ! -x "$p" ]; then
+      missing+=("$rel")
+      continue
+    fi
+    if [ -z "${windowed[$p]:-}" ]; then
+      windowed[$p]=no
+      readelf -d "$p" 2>/dev/null | grep -q 'NEEDED.*libQt6Widgets' && windowed[$p]=yes
+    fi
+    [ "${windowed[$p]}" = yes ] || continue
     f=$filter
     if [ -z "$f" ]; then
       # Its suites, with their instances (Prefix/Suite.Name/N) and types
       # (Suite/N.Name).
-      f=$(grep -oE '^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\([A-Za-z0-9_]+,' "$source" |
-          sed -E 's/^[A-Z_]+\(//; s/,$//' | sort -u | sed 's|.*|&.*:*/&.*:&/*|' | paste -sd:)
+      f=$(awk 'match($0, /^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\([A-Za-z0-9_]+,/) {
+                 s = substr($0, RSTART, RLENGTH - 1); sub(/^[A-Z_]+\(/, "", s)
+                 if (!(s in seen)) { seen[s] = 1; f = f (f == "" ? "" : ":") s ".*:*/" s ".*:" s "/*" }
+               } END { print f }' "$source")
     fi
     names+=("$name") programs+=("$p") filters+=("$f")
-  done < <(grep -lE 'ModalAnswers|MessageBoxAnswers|DialogAnswers|PopupAnswers|AnswerModal|AnswerWaitWindow|PoPostepie|ShowModal|->Show\(|TFm[A-Za-z]+|OknoPostepu|Wykaz\(' \
-             $(find "$root/tests" -name '*_test.cpp') | sort)
+  done < <(find "$root/tests" -name '*_test.cpp' | sort)
 fi
+# A test whose program is not built is not run: said, and the run fails.
+for rel in "${missing[@]}"; do echo "not built, left out: tests/$rel" >&2; done
 if [ ${#programs[@]} -eq 0 ]; then
   echo "no window test programs in $build/tests: build them first (cmake --build $build)" >&2
   exit 2
@@ -181,5 +203,9 @@ for name in "${names[@]}"; do
   unset tests
   if [ "$failed" -gt 0 ] || [ "$total" -lt "$runs" ]; then status=1; fi
 done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "${#missing[@]} test file(s) left out, their programs not built"
+  status=1
+fi
 echo "output of every run: $logs"
 exit $status

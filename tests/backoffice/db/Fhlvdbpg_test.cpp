@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 
 #include "library/core/Qelerror.h"
@@ -11,13 +11,14 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/support/TestEnv.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/SleepsUntil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
-// A clock that tests can move forward, errors shown counted, registry roots
-// of the test's own.
+// A clock that stands still but for the test's moves, errors shown counted,
+// registry roots of the test's own.
 struct PostepDB : ::testing::Test {
   hlvtest::TempDir Dir;
   static inline std::atomic<double> Przesuniecie{0};
@@ -26,12 +27,11 @@ struct PostepDB : ::testing::Test {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
     Przesuniecie = 0;
-    const TDateTime Start = Now();
-    const auto Zegar = std::chrono::steady_clock::now();
-    SetNowFunction([Start, Zegar] {
-      const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
-      return TDateTime(Start + Minelo.count() / 86400.0 + Przesuniecie.load());
-    });
+    // A window's age and the time since the last one closed are what the
+    // test makes them, however slow the machine; a test starts well after
+    // any window an earlier one in the process showed.
+    const double Start = std::max(double(Now()), double(OstatnieZamkniecieProgressDB()) + 2.0 / 86400.0);
+    SetNowFunction([Start] { return TDateTime(Start + Przesuniecie.load()); });
     EMException::SetShowHandler([this](const std::exception* E) { Pokazane.push_back(E ? E->what() : "?"); });
   }
   ~PostepDB() override {
@@ -60,16 +60,18 @@ struct PostepDB : ::testing::Test {
   }
 };
 
+// A job over within the moment the program gives it shows no window; that
+// moment lasts here until the job is over, however slow the machine.
 TEST_F(PostepDB, ShortJobShowsNoWindowAndAnswersTrue) {
   const size_t Modalne = Application->ModalForms.size();
   const TDateTime Zamkniecie = OstatnieZamkniecieProgressDB();
-  bool Wykonano = false;
+  std::atomic<TFmHLVDBProgress*> Okno{nullptr};
   const TCursor Kursor = Screen->Cursor();
-  EXPECT_TRUE(WykonajZPostepemDB("krótko", false, nullptr, [&](TFmHLVDBProgress*) {
-    Sleep(50);
-    Wykonano = true;
-  }));
-  EXPECT_TRUE(Wykonano);
+  {
+    const hlvtest::SleepsUntil Chwila([&] { return Okno && Okno.load()->Thread->GetId() == 0; });
+    EXPECT_TRUE(WykonajZPostepemDB("krótko", false, nullptr, [&](TFmHLVDBProgress* P) { Okno = P; }));
+  }
+  EXPECT_NE(Okno, nullptr);
   EXPECT_EQ(Application->ModalForms.size(), Modalne);
   EXPECT_EQ(OstatnieZamkniecieProgressDB(), Zamkniecie);
   EXPECT_EQ(Screen->Cursor(), Kursor);
@@ -80,12 +82,17 @@ TEST_F(PostepDB, JobOfUnderFourSecondsRunsCollapsedAndLeavesTheCloseTime) {
   const TDateTime Zamkniecie = OstatnieZamkniecieProgressDB();
   bool Zwiniete = true;
   std::string Tekst;
+  std::atomic<bool> Widziane{false};
   Prowadz([&](TFmHLVDBProgress* P) {
     Zwiniete = Zwiniete && P->GetZwiniete() && P->Width() == 0 && P->Height() == 0;
     Tekst = P->Lbl2->Caption();
+    Widziane = true;
     return false;
   });
-  EXPECT_TRUE(WykonajZPostepemDB("  Trwa praca  ", false, nullptr, [](TFmHLVDBProgress*) { Sleep(700); }));
+  // The job outlasts the program's look at it: it ends once its window was seen.
+  EXPECT_TRUE(WykonajZPostepemDB("  Trwa praca  ", false, nullptr,
+                                 [&](TFmHLVDBProgress*) { EXPECT_TRUE(hlvtest::WaitUntil([&] { return Widziane.load(); })); }));
+  EXPECT_TRUE(Widziane);
   EXPECT_TRUE(Zwiniete);
   EXPECT_EQ(Tekst, "Trwa praca");
   EXPECT_EQ(OstatnieZamkniecieProgressDB(), Zamkniecie);

@@ -315,8 +315,7 @@ TEST_F(Stanowisko, StartTriesBothFoldersAndReportsWhenNeitherHoldsTheProgram) {
     return 0;
   });
   EXPECT_TRUE(PokazKonfiguracjeStanowiska(&B));
-  for (int I = 0; I < 300 && !FileExists(Znak); ++I) Sleep(10);
-  EXPECT_TRUE(FileExists(Znak));
+  EXPECT_TRUE(hlvtest::WaitUntil([&] { return FileExists(Znak); }));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/backoffice/db/KatalogLink.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/db/UpgradeWindowScript.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::DbWorld;
 
@@ -182,7 +183,7 @@ TEST_F(SprawdzenieUpgrade, SiblingProgramGetsTheConnectionAndTheEncodedPassword)
   std::filesystem::permissions(Programy + "/Siostra.exe", std::filesystem::perms::owner_all);
   setenv("HLV_UPGR_MODE", "nothing", 1);
   B->UruchomZewnProgramPrzekazujacHaslo(" Siostra.exe ");
-  for (int I = 0; I < 100 && Uruchomienia().empty(); ++I) Sleep(50);
+  hlvtest::WaitUntil([&] { return !Uruchomienia().empty(); });
   EXPECT_EQ(Uruchomienia(),
             (std::vector<std::string>{"-bTest|-uADMIN|-h" + B->ZakodowaneHasloBiezacegoUzytkownika()}));
 }

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "library/print/Mprnband.h"
 #include "library/print/Mprndoc.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
@@ -325,12 +327,19 @@ TEST_F(Wydruki, TheWaitShowsTheFileBeingWrittenAndEndsWhenItCanBeOpened) {
   Application->ModalAnswers.clear();
   ASSERT_EQ(Sciezka, Dir.Path() + "/Plik.pdf");
   DeleteFile(Sciezka);
-  // A PDF printer that creates the file after a second and holds it for half a second.
-  std::thread Pisarz([Sciezka] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const int Fd = ::open(Sciezka.c_str(), O_CREAT | O_WRONLY, 0644);
+  // The wait's first seconds last as long as the machine needs.
+  SetNowFunction([Teraz = Now()] { return Teraz; });
+  const auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  // A PDF printer that makes the file once the wait for it was seen, already
+  // locked, and writes it until the wait for its writing was seen too.
+  std::atomic<size_t> Widziane{0};
+  std::thread Pisarz([&Widziane, Sciezka] {
+    EXPECT_TRUE(hlvtest::WaitUntil([&] { return Widziane >= 1; }));
+    const std::string Robocza = Sciezka + ".tmp";
+    const int Fd = ::open(Robocza.c_str(), O_CREAT | O_WRONLY, 0644);
     ::flock(Fd, LOCK_EX);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(::rename(Robocza.c_str(), Sciezka.c_str()), 0);
+    EXPECT_TRUE(hlvtest::WaitUntil([&] { return Widziane >= 2; }));
     EXPECT_EQ(::write(Fd, "%PDF", 4), 4);
     ::flock(Fd, LOCK_UN);
     ::close(Fd);
@@ -342,6 +351,7 @@ TEST_F(Wydruki, TheWaitShowsTheFileBeingWrittenAndEndsWhenItCanBeOpened) {
       Application->ProcessMessages();
       const std::string T = P->Lbl3->Caption();
       if (!T.empty() && (Linie3.empty() || Linie3.back() != T)) Linie3.push_back(T);
+      Widziane = Linie3.size();
       Sleep(5);
     }
     return F->ModalResult();

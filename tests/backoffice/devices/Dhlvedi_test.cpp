@@ -1095,7 +1095,7 @@ TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndCo
     Poprzedni(S, T, Par, K, E);
     if (K != mqcBeforeOpen || T.find("Rezerwa1 from Towar where TowId = 1199") == std::string::npos) return;
     Sygnal = true;
-    for (int I = 0; I < 2000 && !hlvtest::CzyPrzerwanoKrok(Edi.get()); ++I) Sleep(5);
+    hlvtest::WaitUntil([&] { return hlvtest::CzyPrzerwanoKrok(Edi.get()); });
   };
   hlvtest::PrzerwijPostepNaSygnal(&Sygnal);
   E.Eksportowany = "nic";
@@ -2388,6 +2388,7 @@ TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
 }  // namespace
 
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "backoffice/devices/Dhlvwgpk.h"
@@ -43,12 +42,12 @@ struct Wazenie : ::testing::Test {
 std::function<int(TCustomForm*)> Obserwuj(std::vector<std::string>& panel) {
   return [&panel](TCustomForm* F) {
     auto* Okno = hlvtest::WindowAs<TFmHLVZwaz>(F);
-    const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     panel.push_back(Okno->PanMasa->Caption());
-    while (F->ModalResult() == 0 && std::chrono::steady_clock::now() < Koniec) {
+    hlvtest::WaitUntil([&] {
       Application->ProcessMessages();
       if (Okno->PanMasa->Caption() != panel.back()) panel.push_back(Okno->PanMasa->Caption());
-    }
+      return F->ModalResult() != 0;
+    });
     return F->ModalResult();
   };
 }

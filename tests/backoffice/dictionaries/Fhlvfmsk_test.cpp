@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
@@ -34,6 +32,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/TestEnv.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -45,15 +44,6 @@ char* ptsname(int fd);
 namespace {
 
 using hlvtest::BazaDlaOkien;
-using namespace std::chrono;
-
-bool Czekaj(const std::function<bool()>& Warunek) {
-  for (auto Koniec = steady_clock::now() + seconds(5); steady_clock::now() < Koniec;) {
-    if (Warunek()) return true;
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  return false;
-}
 
 struct FormularzStalegoKlienta : ::testing::Test {
   BazaDlaOkien B;
@@ -100,7 +90,7 @@ TEST_F(FormularzStalegoKlienta, TheReaderTypesOnlyFreshCodesAndSlowsDownAfterAnE
   Czytnik->AplikacjaJestTerazAktywna(true);
   auto Wyslij = [&](const std::string& T) {
     ASSERT_EQ(ssize_t(T.size()), write(Master, T.data(), T.size()));
-    ASSERT_TRUE(Czekaj([&] { return Czytnik->Queue->CountAll() == 1; }));
+    ASSERT_TRUE(hlvtest::WaitUntil([&] { return Czytnik->Queue->CountAll() == 1; }));
   };
 
   Otworz();
@@ -108,7 +98,7 @@ TEST_F(FormularzStalegoKlienta, TheReaderTypesOnlyFreshCodesAndSlowsDownAfterAnE
   EXPECT_TRUE(F->TimerCzytnika->Enabled());  // started by the first showing
   EXPECT_EQ(F->TimerCzytnika->Interval(), 400u);
   F->TimerCzytnikaTimer(nullptr);  // starts the reader
-  ASSERT_TRUE(Czekaj([&] { return Czytnik->GetObslugiwany(); }));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return Czytnik->GetObslugiwany(); }));
   F->TimerCzytnikaTimer(nullptr);  // this window is now the receiver
 
   // A code that waited more than 5 seconds is dropped; a fresh one is typed.

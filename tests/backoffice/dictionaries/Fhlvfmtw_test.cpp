@@ -9,8 +9,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <chrono>
-#include <thread>
 
 #include <functional>
 #include <map>
@@ -76,15 +74,6 @@ namespace {
 using DokumentyTowaru = hlvtest::ZastepstwoUslugi<THLVUslugiDokumentowTowaru, hlvtest::DokumentyTowaruTestowe>;
 
 using hlvtest::BazaDlaOkien;
-using namespace std::chrono;
-
-bool Czekaj(const std::function<bool()>& Warunek) {
-  for (auto Koniec = steady_clock::now() + seconds(5); steady_clock::now() < Koniec;) {
-    if (Warunek()) return true;
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  return false;
-}
 
 // The examples write a point; the texts use the locale's separator.
 std::string Sep(std::string S) {
@@ -1308,14 +1297,14 @@ TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
   Czytnik->AplikacjaJestTerazAktywna(true);
   auto Wyslij = [&](const std::string& S) {
     ASSERT_EQ(ssize_t(S.size()), write(Master, S.data(), S.size()));
-    ASSERT_TRUE(Czekaj([&] { return Czytnik->Queue->CountAll() == 1; }));
+    ASSERT_TRUE(hlvtest::WaitUntil([&] { return Czytnik->Queue->CountAll() == 1; }));
   };
   Otworz(Wstaw("", ""));
   ASSERT_EQ(Screen->ActiveForm(), F.get());
   EXPECT_TRUE(F->TimerCzytnika->Enabled());
   EXPECT_EQ(F->TimerCzytnika->Interval(), 500u);
   F->TimerCzytnikaTimer(nullptr);  // starts the reader
-  ASSERT_TRUE(Czekaj([&] { return Czytnik->GetObslugiwany(); }));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return Czytnik->GetObslugiwany(); }));
   F->TimerCzytnikaTimer(nullptr);  // this window is now the receiver
 
   // On the main code: filled, stored and the focus moves on.

@@ -25,6 +25,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionOutlivedItsLinkIsEndedNotWaitedFor
   const std::string Bezczynne =
       "select count(*) from pg_stat_activity where datname = current_database()"
       " and state like 'idle in transaction%'";
-  for (int Proba = 0; Proba < 100 && W.Scalar(Bezczynne) != "0"; ++Proba) Sleep(50);
+  hlvtest::WaitUntil([&] { return W.Scalar(Bezczynne) == "0"; });
   EXPECT_EQ(W.Scalar(Bezczynne), "0");
   PolaczPonownie();
   D->Zapisz();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -127,12 +127,8 @@ TEST(ZakresListy, LettersAndRegistryDates) {
 }
 
 struct Rejestr : ::testing::Test {
-  std::filesystem::path Plik = std::filesystem::temp_directory_path() / ("hlv-zakres-" + std::to_string(getpid()));
-  void SetUp() override { setenv("HLV_REGISTRY_USER", Plik.c_str(), 1); }
-  void TearDown() override {
-    unsetenv("HLV_REGISTRY_USER");
-    std::filesystem::remove(Plik);
-  }
+  hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Plik{"HLV_REGISTRY_USER", Dir.Path() + "/registry-user"};
 };
 
 TEST_F(Rejestr, RoundTripIgnoresValuesOfTheWrongType) {

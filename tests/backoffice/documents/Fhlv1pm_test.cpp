@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "backoffice/documents/Dhlvnumd.h"
@@ -21,6 +20,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -49,10 +49,9 @@ struct Karta : ::testing::Test {
   hlvtest::BazaDlaOkien Baza;
   TDmHLVWDWykazy* M = Baza.Wykazy();
   THLVBazaDanych* B = M->BazaDanych;
-  std::filesystem::path Rejestr =
-      std::filesystem::temp_directory_path() / ("hlv-1pm-" + std::to_string(getpid()));
+  hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Rejestr{"HLV_REGISTRY_USER", Dir.Path() + "/registry-user"};
   Karta() {
-    setenv("HLV_REGISTRY_USER", Rejestr.c_str(), 1);
     B->DodajWykrytyUpgrade(117, "Partie");
     Baza.Prawo(PrawoModyfikacjiPartii, true);
     Baza.Sql(
@@ -68,10 +67,6 @@ struct Karta : ::testing::Test {
         "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
         " (125, 3, 0, 7, 1, 10), (125, 3, 0, 9, 1, -3.5);"
         "insert into SzczegPrtMag (TowId, PMId, TypDanych, Tekst) values (125, 3, 103, 'czerwony');");
-  }
-  ~Karta() override {
-    unsetenv("HLV_REGISTRY_USER");
-    std::filesystem::remove(Rejestr);
   }
   void Profil(const char* Opis3) {
     Baza.Sql(std::string("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "library/controls/Qeledit.h"
@@ -17,22 +16,17 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
 struct Dialog : ::testing::Test {
-  std::filesystem::path Plik = std::filesystem::temp_directory_path() / ("hlv-ft-" + std::to_string(getpid()));
-  void SetUp() override {
-    setenv("HLV_REGISTRY_USER", Plik.c_str(), 1);
-    SetNowFunction([] { return EncodeDate(2024, 3, 5) + 0.5; });
-  }
-  void TearDown() override {
-    SetNowFunction({});
-    unsetenv("HLV_REGISTRY_USER");
-    std::filesystem::remove(Plik);
-  }
+  hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Plik{"HLV_REGISTRY_USER", Dir.Path() + "/registry-user"};
+  void SetUp() override { SetNowFunction([] { return EncodeDate(2024, 3, 5) + 0.5; }); }
+  void TearDown() override { SetNowFunction({}); }
   // The next range dialog is worked by Praca; it closes as Praca left it.
   void Okno(std::function<void(TFmHLVZakresDat&)> Praca) {
     hlvtest::AnswerModal([Praca](TCustomForm* F) {

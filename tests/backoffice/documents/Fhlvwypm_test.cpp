@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -161,16 +161,9 @@ TEST_F(ListaPartii, SortsByEveryKeyWithTiesByLotId) {
 // ---- the lot window ----
 
 struct OknoPartii : ListaPartii {
-  std::filesystem::path Rejestr =
-      std::filesystem::temp_directory_path() / ("hlv-wypm-" + std::to_string(getpid()));
-  OknoPartii() {
-    setenv("HLV_REGISTRY_USER", Rejestr.c_str(), 1);
-    M->BuforTowarow->WczytajWszystko(sstTowId, nullptr, nullptr);
-  }
-  ~OknoPartii() override {
-    unsetenv("HLV_REGISTRY_USER");
-    std::filesystem::remove(Rejestr);
-  }
+  hlvtest::TempDir Dir;
+  hlvtest::EnvOverride Rejestr{"HLV_REGISTRY_USER", Dir.Path() + "/registry-user"};
+  OknoPartii() { M->BuforTowarow->WczytajWszystko(sstTowId, nullptr, nullptr); }
   // The next window of class T is worked by Praca; it closes as Praca left it.
   template <class T>
   static void Okno(std::function<void(T&)> Praca) {

@@ -168,7 +168,7 @@ struct ZPulpitem : Eksport {
   }
   // What the program that got Plik saw of it, once it has its copy.
   std::string Otwarty(const std::string& Plik) {
-    for (int I = 0; I < 1000 && !FileExists(Plik + ".otwarty"); ++I) Sleep(10);
+    hlvtest::WaitUntil([&] { return FileExists(Plik + ".otwarty"); });
     return Czytaj(Plik + ".otwarty");
   }
   std::string Sciezka() {

@@ -24,8 +24,9 @@
 #include "tests/backoffice/framework/PostepTestUtil.h"
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
-#include "tests/support/TestEnv.h"
 #include "tests/support/ScriptedWindows.h"
+#include "tests/support/SleepsUntil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -38,25 +39,27 @@ struct StatusTestowy : hlvtest::UslugiUrzadzenTestowe {
 };
 using ZOknemStatusu = hlvtest::ZastepstwoUslugi<THLVUslugiUrzadzen, StatusTestowy>;
 
-// A clock that tests move forward, errors shown counted, registry roots of
-// the test's own.
+// A clock that stands still but for the test's moves, errors shown counted,
+// registry roots of the test's own.
 struct Postep : ::testing::Test {
   hlvtest::TempDir Dir;
   hlvtest::EnvOverride Uzytkownik{"HLV_REGISTRY_USER", Dir.Path() + "/user"};
   hlvtest::EnvOverride Maszyna{"HLV_REGISTRY_MACHINE", Dir.Path() + "/machine"};
   static inline std::atomic<double> Przesuniecie{0};
+  // Where the last test's clock stood at its end.
+  static inline double KoniecZegara = 0;
+  const double Start;
   std::vector<std::string> Pokazane;
-  Postep() {
+  // A window's age and the time since the last one closed are what the test
+  // makes them, however slow the machine; a test starts well after any
+  // window an earlier one in the process showed.
+  Postep() : Start(std::max(double(Now()), KoniecZegara + 2.0 / 86400.0)) {
     Przesuniecie = 0;
-    const TDateTime Start = Now();
-    const auto Zegar = std::chrono::steady_clock::now();
-    SetNowFunction([Start, Zegar] {
-      const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
-      return TDateTime(Start + Minelo.count() / 86400.0 + Przesuniecie.load());
-    });
+    SetNowFunction([Start = Start] { return TDateTime(Start + Przesuniecie.load()); });
     EMException::SetShowHandler([this](const std::exception* E) { Pokazane.push_back(E ? E->what() : "?"); });
   }
   ~Postep() override {
+    KoniecZegara = Start + Przesuniecie.load();
     SetNowFunction(nullptr);
     EMException::SetShowHandler(nullptr);
   }
@@ -99,16 +102,20 @@ struct Postep : ::testing::Test {
   }
 };
 
+// A job over within the moment the program gives it shows nothing; that
+// moment lasts here until the job is over, however slow the machine.
 TEST_F(Postep, ShortJobShowsNothingAndAnswersTrue) {
   const size_t Modalne = Application->ModalForms.size();
   const TCursor Kursor = Screen->Cursor();
-  std::atomic<bool> Wykonano{false};
-  EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
-    UstawProgressTekst1(P, "krótko");
-    Sleep(100);
-    Wykonano = true;
-  }));
-  EXPECT_TRUE(Wykonano);
+  std::atomic<TFmHLVProgress*> Okno{nullptr};
+  {
+    const hlvtest::SleepsUntil Chwila([&] { return Okno && Okno.load()->Thread->GetId() == 0; });
+    EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+      UstawProgressTekst1(P, "krótko");
+      Okno = P;
+    }));
+  }
+  EXPECT_NE(Okno, nullptr);
   EXPECT_EQ(Application->ModalForms.size(), Modalne);
   EXPECT_EQ(Screen->Cursor(), Kursor);
   EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, nullptr));
@@ -136,8 +143,7 @@ TEST_F(Postep, AScriptedAnswerPassesOverTheWindowOfAJobShownBeforeItsOwn) {
   const size_t Modalne = Application->ModalForms.size();
   EXPECT_TRUE(WykonajZPostepem(nullptr, false, nullptr, [&](TFmHLVProgress*) {
     // Bounded: a window that took the answer leaves nobody to end the job.
-    const auto Do = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Koniec && std::chrono::steady_clock::now() < Do) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    hlvtest::WaitUntil([&] { return Koniec.load(); });
   }));
   EXPECT_EQ(Application->ModalForms.size(), Modalne + 1) << "the job's window was not shown";
   EXPECT_EQ(Odpowiedziane, "");

@@ -32,6 +32,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
+#include "tests/support/TestEnv.h"
 
 extern char** environ;
 
@@ -1609,6 +1610,56 @@ TEST_F(NaPulpicie, AfterAFormClosedByTheKeyboardTheKeysGoBackToTheWindowItWasOpe
     ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
   }
   EXPECT_FALSE(Prog->Zakonczony());
+}
+
+}  // namespace
+
+// ------------------------------------------------ the keys of another program
+
+namespace {
+
+// A wait window of the program that ends while another program has the keys
+// leaves them there, whatever the window manager: they used to be handed to
+// the program's window whenever none of its windows had them, taken from the
+// program the user was typing in when an unattended job's window ended.
+TEST(KlawiszeInnegoProgramu, AWaitWindowEndingWhileAnotherProgramHasTheKeysLeavesThemThere) {
+  const hlvtest::TempDir Dir;
+  for (const std::string Menedzer : {"twm", "icewm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    const auto Opis = [&] { return P.X("xwininfo -root -tree") + "\n" + Read(Folder + "/out.txt"); };
+    const auto Jest = [&](const char* Plik) { return std::filesystem::exists(Folder + "/" + Plik); };
+    Proces Prog({HLV_OKNO_CZEKANIA, Folder},
+                {{"DISPLAY", P.Display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}},
+                Folder + "/out.txt");
+    std::string Id, Logo;
+    ASSERT_TRUE(Czekaj([&] { return !(Id = Okno(P, "Okno glowne")).empty() && Stan(P, Id).Zmapowane; })) << Opis();
+    Proces Inny({"xlogo"}, {{"DISPLAY", P.Display}}, Folder + "/xlogo.txt");
+    ASSERT_TRUE(Czekaj([&] { return !(Logo = Okno(P, "xlogo")).empty() && Stan(P, Logo).Zmapowane; })) << Opis();
+    std::ofstream(Folder + "/otworz").flush();
+    ASSERT_TRUE(Czekaj([&] { return Jest("otwarte"); })) << Opis();
+    // The user goes to the other program while the job runs: the pointer
+    // and the keys there.
+    const auto Klawisze = [&] { return P.X("xdotool getwindowfocus"); };
+    P.X("xdotool mousemove --window " + Logo + " 20 20 windowfocus --sync " + Logo);
+    ASSERT_TRUE(Czekaj([&] { return Klawisze().find(Logo) == 0; })) << Klawisze() << Opis();
+    std::ofstream(Folder + "/zamknij").flush();
+    ASSERT_TRUE(Czekaj([&] { return Jest("zamkniete"); })) << Opis();
+    EXPECT_EQ(Read(Folder + "/zamkniete"), "1\n") << "the wait window was not shown";
+    // What the program asked of the window manager as its window ended has
+    // reached it well within this.
+    for (const auto Do = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         std::chrono::steady_clock::now() < Do;) {
+      ASSERT_EQ(Klawisze().find(Logo), 0u) << "the keys went to " << Klawisze() << " (the program's window: " << Id
+                                           << ")\n" << Opis();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ofstream(Folder + "/koniec").flush();
+    EXPECT_TRUE(Czekaj([&] { return Prog.Zakonczony(); })) << Opis();
+  }
 }
 
 }  // namespace

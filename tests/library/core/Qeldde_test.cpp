@@ -27,32 +27,36 @@ using namespace std::chrono;
 // A label server in a process of its own: it serves the topic "Etykiety"
 // (and any topic asked for as a wildcard), answers requests, takes commands
 // and pokes, and runs an advise loop on the item "Licznik". The test drives
-// it through a pipe: 'p' posts an advise, 'q' ends the program.
+// it through a pipe: 'p' posts an advise, 'q' ends the program; it answers
+// on another once it is ready and once each advise is posted.
 class ServerProcess {
 public:
   explicit ServerProcess(const std::string& service) {
-    int cmd[2], ready[2];
-    if (pipe(cmd) != 0 || pipe(ready) != 0) abort();
+    int cmd[2], reply[2];
+    if (pipe(cmd) != 0 || pipe(reply) != 0) abort();
     pid_ = fork();
     if (pid_ == 0) {
       close(cmd[1]);
-      close(ready[0]);
-      RunChild(service, cmd[0], ready[1]);
+      close(reply[0]);
+      RunChild(service, cmd[0], reply[1]);
       _exit(0);
     }
     close(cmd[0]);
-    close(ready[1]);
+    close(reply[1]);
     cmd_ = cmd[1];
-    char c = 0;
-    ready_ = read(ready[0], &c, 1) == 1 && c == 'R';
-    close(ready[0]);
+    reply_ = reply[0];
+    ready_ = Reply() == 'R';
   }
-  ~ServerProcess() { Stop(); }
+  ~ServerProcess() {
+    Stop();
+    close(reply_);
+  }
 
   bool Ready() const { return ready_; }
-  void Send(char c) {
-    ssize_t n = write(cmd_, &c, 1);
-    (void)n;
+  // Returns once the server has posted it.
+  void Post() {
+    Send('p');
+    EXPECT_EQ(Reply(), 'd') << "the server did not post the advise";
   }
   void Stop() {
     if (pid_ <= 0) return;
@@ -64,7 +68,16 @@ public:
   }
 
 private:
-  static void RunChild(const std::string& service, int cmdFd, int readyFd) {
+  void Send(char c) {
+    ssize_t n = write(cmd_, &c, 1);
+    (void)n;
+  }
+  char Reply() {
+    char c = 0;
+    return read(reply_, &c, 1) == 1 ? c : 0;
+  }
+
+  static void RunChild(const std::string& service, int cmdFd, int replyFd) {
     std::mutex m;
     std::string lastCommand = "(brak)";
     std::string lastPoke;
@@ -116,18 +129,20 @@ private:
     } catch (...) {
       c = 'F';
     }
-    ssize_t n = write(readyFd, &c, 1);
-    (void)n;
+    ssize_t n = write(replyFd, &c, 1);
     while (read(cmdFd, &c, 1) == 1 && c != 'q') {
       if (c == 'p') {
         s.PostAdvise("Etykiety", "Licznik");
         s.PostAdvise("Inny", "Licznik");  // no link on that topic
+        n = write(replyFd, "d", 1);
       }
     }
+    (void)n;
   }
 
   pid_t pid_ = -1;
   int cmd_ = -1;
+  int reply_ = -1;
   bool ready_ = false;
 };
 
@@ -142,16 +157,6 @@ protected:
       return e.GetCode();
     }
     return "(none)";
-  }
-
-  template <class Pred>
-  static bool WaitFor(Pred p) {
-    auto end = steady_clock::now() + seconds(5);
-    while (!p()) {
-      if (steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-    return true;
   }
 
   hlvtest::TempDir dir{64};  // the service sockets lie in it
@@ -197,15 +202,15 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
 
   EXPECT_EQ("DDE/C/308/NOTPROCESSED", CodeOf([&] { client.StartAdviseLoop("Stan", false, true); }));
   client.StartAdviseLoop("Licznik", false, true);
-  server.Send('p');
-  ASSERT_TRUE(WaitFor([&] {
+  server.Post();
+  ASSERT_TRUE(hlvtest::WaitUntil([&] {
     std::lock_guard<std::mutex> g(m);
     return advised.size() == 1;
   }));
   client.StopAdviseLoop("Licznik");
   client.StartAdviseLoop("Licznik", true, false);
-  server.Send('p');
-  ASSERT_TRUE(WaitFor([&] {
+  server.Post();
+  ASSERT_TRUE(hlvtest::WaitUntil([&] {
     std::lock_guard<std::mutex> g(m);
     return advised.size() == 2;
   }));
@@ -218,8 +223,8 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
   // The server program ends: the client hears the disconnect.
   server.Stop();
   // The conversation is gone before the event tells of it.
-  ASSERT_TRUE(WaitFor([&] { return !client.GetConnected(); }));
-  ASSERT_TRUE(WaitFor([&] { return changes == 2; }));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return !client.GetConnected(); }));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return changes == 2; }));
   EXPECT_EQ("DDE/C/304", CodeOf([&] { client.Request("Stan"); }));
 }
 
@@ -244,13 +249,12 @@ TEST_F(DDE, AcknowledgedAdviseLoopSendsOneUpdateWhileTheClientIsBusy) {
   client.SetTopicName("Etykiety");
   client.SetConnected(true);
   client.StartAdviseLoop("Licznik", true, true);
-  server.Send('p');
-  ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
-  server.Send('p');  // while the first update is not acknowledged
-  server.Send('p');
-  std::this_thread::sleep_for(milliseconds(100));
+  server.Post();
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return entered.load(); }));
+  server.Post();  // while the first update is not acknowledged
+  server.Post();
   release = true;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(hlvtest::WaitUntil([&] {
     std::lock_guard<std::mutex> g(m);
     return advised.size() == 2;
   }));

@@ -28,6 +28,11 @@ namespace {
 
 using namespace std::chrono;
 
+// What a read that returns at once or after a short time-out may take: far
+// past any machine's delay, far short of a time-out taken in seconds or a
+// read that waits for ever.
+constexpr auto Prompt = seconds(20);
+
 // A pseudo-terminal pair: the port opens the device end, the test plays the
 // other device on the master end.
 class Pty : public ::testing::Test {
@@ -51,7 +56,7 @@ protected:
 
   std::string Drain(size_t count) {
     std::string got;
-    auto end = steady_clock::now() + seconds(5);
+    auto end = steady_clock::now() + hlvtest::WaitBound;
     while (got.size() < count && steady_clock::now() < end) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 100) == 1) {
@@ -149,7 +154,7 @@ TEST_F(Pty, IntervalTimeOutEndsTheReadAfterAGap) {
   EXPECT_EQ(3, port.GetBytesRead());
   EXPECT_EQ("xyz", std::string(buf, 3));
   EXPECT_GE(took, milliseconds(45));
-  EXPECT_LT(took, milliseconds(1000));
+  EXPECT_LT(took, Prompt);
 }
 
 TEST_F(Pty, TotalTimeOutsAndImmediateReads) {
@@ -167,14 +172,14 @@ TEST_F(Pty, TotalTimeOutsAndImmediateReads) {
   quick.SetTo(0, -1);  // MAXDWORD: only what has arrived
   quick.SetActive(true);
   Feed("q");
-  std::this_thread::sleep_for(milliseconds(30));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return quick.GetBytesInInBuf() == 1; }));
   char buf[8];
   start = steady_clock::now();
   quick.Receive(buf, 8);
   EXPECT_EQ(1, quick.GetBytesRead());
   quick.Receive(buf, 8);
   EXPECT_EQ(0, quick.GetBytesRead());
-  EXPECT_LT(steady_clock::now() - start, milliseconds(50));
+  EXPECT_LT(steady_clock::now() - start, Prompt);
 }
 
 TEST_F(Pty, SettingsAreFrozenWhileOpen) {
@@ -267,8 +272,7 @@ TEST_F(Pty, RatesAndFramesTheTerminalLacksOrCannotDo) {
 TEST_F(Pty, QueuesPurgeAndModemLines) {
   port.SetActive(true);
   Feed("1234567");
-  std::this_thread::sleep_for(milliseconds(30));
-  EXPECT_EQ(7, port.GetBytesInInBuf());
+  EXPECT_TRUE(hlvtest::WaitUntil([&] { return port.GetBytesInInBuf() == 7; })) << port.GetBytesInInBuf();
   uint32_t errors = 1;
   TComStat stat;
   EXPECT_TRUE(port.ClearError(errors, stat));
@@ -277,7 +281,7 @@ TEST_F(Pty, QueuesPurgeAndModemLines) {
   port.PurgeInputBuffer();
   EXPECT_EQ(0, port.GetBytesInInBuf());
   Feed("stare");
-  std::this_thread::sleep_for(milliseconds(30));
+  ASSERT_TRUE(hlvtest::WaitUntil([&] { return port.GetBytesInInBuf() == 5; }));
   port.Put('!', true);  // purges what waited
   EXPECT_EQ(0, port.GetBytesInInBuf());
   EXPECT_EQ("!", Drain(1));

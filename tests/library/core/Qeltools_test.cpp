@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -569,10 +569,8 @@ TEST_F(Tools, RoundingGivesThePowFormulaBitsNearTies)
 TEST_F(Tools, RoundingAgreesWithExactDecimals)
 {
   std::mt19937_64 gen(20261212);
-  char name[] = "/tmp/hlv-round-XXXXXX";
-  int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const hlvtest::TempDir dir;
+  const std::string name = dir.Path() + "/cases";
   std::ofstream out(name);
   int checked = 0;
   for (int i = 0; i < 40000; ++i, ++checked) {
@@ -637,14 +635,13 @@ TEST_F(Tools, RoundingAgreesWithExactDecimals)
     ++checked;
   }
   out.close();
-  std::string cmd = "python3 " HLV_SOURCE_DIR "/tests/tools/decimal_oracle.py " + std::string(name) + " 2>&1";
+  std::string cmd = "python3 " HLV_SOURCE_DIR "/tests/tools/decimal_oracle.py '" + name + "' 2>&1";
   FILE *p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string report;
   char buf[512];
   while (std::fgets(buf, sizeof buf, p)) report += buf;
   const int status = pclose(p);
-  std::remove(name);
   EXPECT_EQ(status, 0) << report;
   EXPECT_NE(report.find(std::to_string(checked) + " values checked, 0 differ"), std::string::npos) << report;
 }

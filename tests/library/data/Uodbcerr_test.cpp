@@ -4,7 +4,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "tests/library/data/OdbcTestLink.h"
 #include "tests/support/PgDatabase.h"
+#include "tests/support/TestEnv.h"
 
 TEST(OdbcErrors, DescriptionsCodesAndSuffixes) {
   struct TCase {
@@ -114,5 +116,39 @@ TEST(OdbcErrors, DriverRecordsAreChainedWholeOrMarkedAsCutAndLimited) {
     EMOdbcError::GenerateOdbcDriverErrors(414, SQL_ERROR, SQL_HANDLE_DBC, nullptr);
   } catch (const EMOdbcError& E) {
     EXPECT_EQ(E.GetTopicCount(), 1);
+  }
+}
+
+// A server that refuses the connection with a long reason: after a failed
+// connect the driver manager hands out its own copy of the record, kept in
+// 512 characters however much room is asked. It used to be taken for whole,
+// cut mid-word with no sign of more; a reason that fits comes whole.
+TEST(OdbcErrors, ARefusedConnectionsLongReasonIsMarkedAsCut) {
+  hlvtest::PgDatabase Db;
+  const std::string Znak = "…";
+  for (const int N : {40, 600, 4000, 5000}) {
+    SCOPED_TRACE(N);
+    // The server refuses a session whose start-up options it cannot take,
+    // naming the value it was given.
+    const hlvtest::EnvOverride Opcje("PGOPTIONS", "-c work_mem=" + std::string(N, 'w'));
+    try {
+      hlvtest::ConnectLink(Db);
+      FAIL() << "connected";
+    } catch (const EMOdbcError& E) {
+      EXPECT_EQ(E.ErrorCode, 407);
+      ASSERT_GE(E.GetTopicCount(), 2);
+      auto* R = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
+      ASSERT_NE(R, nullptr);
+      const std::string& T = R->MessageText;
+      EXPECT_NE(T.find("invalid value for parameter \"work_mem\""), std::string::npos) << T;
+      if (N == 40) {
+        EXPECT_NE(T.find(std::string(N, 'w') + "\""), std::string::npos) << T;
+        EXPECT_EQ(T.find(Znak), std::string::npos) << T;
+      } else {
+        EXPECT_EQ(T.size(), 512 + Znak.size()) << T;
+        EXPECT_TRUE(T.ends_with("www" + Znak)) << T;
+        EXPECT_TRUE(R->QelDescription().ends_with("www" + Znak));
+      }
+    }
   }
 }

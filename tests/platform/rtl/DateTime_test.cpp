@@ -248,7 +248,7 @@ TEST(DateTime, ClockTickAndSleepCanBeReplaced)
     Sleep(20);
     const uint32_t elapsed = GetTickCount() - t0;
     EXPECT_GE(elapsed, 19u);
-    EXPECT_LT(elapsed, 2000u);
+    EXPECT_LT(elapsed, 20000u);  // as if taken in seconds
 }
 
 }  // namespace

@@ -805,20 +805,26 @@ TEST_F(ControlsTest, HintStaysForTheApplicationsHidePause)
     EXPECT_EQ(ShownHint(), "");  // ShowHint off
     B->SetShowHint(true);
     int Old = Application->HintHidePause;
-    auto ShownAfter = [&](int Pause, int Ms) {
+    auto Show = [&](int Pause) {
         Application->HintHidePause = Pause;
         RestMouseOver(B);
         EXPECT_EQ(ShownHint(), "Zapisuje zmiany");
-        uint32_t Start = GetTickCount();
-        while (GetTickCount() - Start < uint32_t(Ms)) {
-            Application->ProcessMessages();
-            Sleep(5);
-        }
-        return ShownHint();
     };
-    // (The desktop fades a hint out over a further 300 ms.)
-    EXPECT_EQ(ShownAfter(100, 800), "");
-    EXPECT_EQ(ShownAfter(60000, 800), "Zapisuje zmiany");
+    // Gone after a short pause (the desktop fades it out over a further
+    // 300 ms), however long the machine takes to get there...
+    Show(100);
+    EXPECT_TRUE(hlvtest::WaitUntil([&] {
+        Application->ProcessMessages();
+        return ShownHint().empty();
+    }));
+    // ...and still there well after it with a long one.
+    Show(60000);
+    const uint32_t Start = GetTickCount();
+    while (GetTickCount() - Start < 800) {
+        Application->ProcessMessages();
+        Sleep(5);
+    }
+    EXPECT_EQ(ShownHint(), "Zapisuje zmiany");
     Application->CancelHint();
     EXPECT_EQ(ShownHint(), "");
     Application->HintHidePause = Old;
@@ -913,8 +919,13 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
     };
     TTimed F(nullptr);
     ASSERT_TRUE(SetTimer(F.Handle(), 1, 5));
+    EXPECT_TRUE(hlvtest::WaitUntil([&] {
+        Application->ProcessMessages();
+        return F.Ticks >= 2;
+    }));
+    // Killed at the second tick: no third comes.
     uint32_t Start = GetTickCount();
-    while (GetTickCount() - Start < 300) {
+    while (GetTickCount() - Start < 100) {
         Application->ProcessMessages();
         Sleep(2);
     }
@@ -945,9 +956,9 @@ TEST_F(ControlsTest, WindowCallsFromAWorkerRunOnTheWindowsThread)
     };
     TWatched F(nullptr);
     const HWND Wnd = F.Handle();
-    std::atomic<bool> Started{false}, Done{false};
+    std::atomic<bool> Started{false}, Done{false}, Finished{false};
     LRESULT Answer = 0;
-    bool TimerSet = false, TimerKilled = false;
+    std::atomic<bool> TimerSet{false}, TimerKilled{false};
     std::thread Worker([&] {
         Answer = SendMessage(Wnd, WM_USER + 7, 40, 2);
         TimerSet = SetTimer(Wnd, 3, 1);
@@ -955,17 +966,21 @@ TEST_F(ControlsTest, WindowCallsFromAWorkerRunOnTheWindowsThread)
         while (!Done)
             std::this_thread::yield();
         TimerKilled = KillTimer(Wnd, 3);
+        Finished = true;
     });
-    const uint32_t Start = GetTickCount();
-    while ((!Started || F.Ticks.empty()) && GetTickCount() - Start < 10000)
+    hlvtest::WaitUntil([&] {
         Application->ProcessMessages();
+        return Started && (!F.Ticks.empty() || !TimerSet);
+    });
     Done = true;
-    while (!TimerKilled && GetTickCount() - Start < 10000)
+    hlvtest::WaitUntil([&] {
         Application->ProcessMessages();
+        return Finished.load();
+    });
     Worker.join();
     EXPECT_EQ(Answer, 42);
-    EXPECT_TRUE(TimerSet);
-    EXPECT_TRUE(TimerKilled);
+    EXPECT_TRUE(TimerSet.load());
+    EXPECT_TRUE(TimerKilled.load());
     ASSERT_EQ(F.Sent.size(), 1u);
     EXPECT_EQ(F.Sent[0], std::this_thread::get_id());
     ASSERT_FALSE(F.Ticks.empty());

@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -430,11 +431,10 @@ TEST_F(FormsTest, TimerFiresUnderProcessMessagesAndRun)
     T.SetInterval(5);
     int Ticks = 0;
     T.OnTimer = [&](TObject*) { ++Ticks; };
-    uint32_t Start = GetTickCount();
-    while (Ticks < 2 && GetTickCount() - Start < 2000) {
+    hlvtest::WaitUntil([&] {
         Application->ProcessMessages();
-        Sleep(1);
-    }
+        return Ticks >= 2;
+    });
     EXPECT_GE(Ticks, 2);
 
     Ticks = 0;
