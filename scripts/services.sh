@@ -15,8 +15,9 @@ dsn=hlvtest
 pguser=hlv
 pwuser=hlvpw
 pwpassword=hlv-pw-test
-# Seconds a server may take to start, as long as the tests' other waits.
-start_wait=300
+# Seconds a server may take to start: the bound of the tests' own waits
+# (WaitBound in tests/support/TestEnv.h).
+start_wait=120
 
 # PostgreSQL refuses to run as root: use the postgres account then.
 as_pg() {

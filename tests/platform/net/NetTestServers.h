@@ -22,14 +22,11 @@
 #include <vector>
 
 #include "platform/rtl/ScopeExit.h"
+#include "tests/support/TestEnv.h"
 
 extern char** environ;
 
 namespace nettest {
-
-// How long a server may take to tell its port: as long as the suite's other
-// waits for a program, for a machine loaded many times over.
-inline constexpr std::chrono::minutes ServerStartBound{5};
 
 // A port of 127.0.0.1 where nothing listens, for a client's failure to
 // connect. The socket stays bound, not listening, while the object lives: a
@@ -82,7 +79,7 @@ protected:
     // Runs args, a server that binds port 0 and tells the number once it
     // listens (scripts/announce_port.py, found on PYTHONPATH), and returns
     // when it told. A server that ends first, tells something else or keeps
-    // silent past ServerStartBound is stopped, and the error gives its output.
+    // silent past hlvtest::WaitBound is stopped, and the error gives its output.
     void Start(const std::vector<std::string>& args)
     {
         int word[2];
@@ -146,7 +143,7 @@ protected:
         if (whole)
             why = "told \"" + digits + "\" for its port";
         else if (late)
-            why = "told no port within " + std::to_string(ServerStartBound.count()) + " minutes";
+            why = "told no port within " + std::to_string(hlvtest::WaitBound.count()) + " minutes";
         else if (WIFEXITED(status))
             why = "exited with status " + std::to_string(WEXITSTATUS(status)) + " before telling its port";
         else
@@ -157,11 +154,11 @@ protected:
 
 private:
     // What the server wrote up to its first newline (included), its end or
-    // ServerStartBound (late), whichever comes first.
+    // hlvtest::WaitBound (late), whichever comes first.
     static std::string ReadWord(int fd, bool& late)
     {
         using Clock = std::chrono::steady_clock;
-        const auto end = Clock::now() + ServerStartBound;
+        const auto end = Clock::now() + hlvtest::WaitBound;
         std::string said;
         while (said.empty() || said.back() != '\n') {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
