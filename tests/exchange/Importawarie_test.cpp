@@ -101,9 +101,15 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     int Status = 0;
     ASSERT_EQ(waitpid(Program, &Status, 0), Program);
     ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    // Another database of the shared server holds an advisory lock the while:
+    // no lock of this import's.
+    hlvtest::OdbcConnection Obca("DSN=" + W.Db.Dsn() + ";Database=postgres;UID=" + W.Db.User());
+    Obca.Exec("select pg_advisory_lock(1)");
     // Its session, and the import lock with it, goes with the killed program.
-    EXPECT_TRUE(hlvtest::WaitUntil(
-        [&] { return W.Count("select count(*) from pg_locks where locktype = 'advisory'") == 0; }));
+    EXPECT_TRUE(hlvtest::WaitUntil([&] {
+      return W.Count(std::string("select count(*) from pg_locks where locktype = 'advisory' and ") +
+                     hlvtest::InOwnDatabase) == 0;
+    }));
   }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";

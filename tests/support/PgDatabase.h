@@ -60,6 +60,13 @@ private:
   std::string written_;
 };
 
+// The tests share one server: a look at its server-wide views (pg_locks)
+// keeps to the sessions of the database the session is in. By session, not
+// by the lock's database: a wait for a row is on a transaction, of no
+// database.
+inline constexpr const char *InOwnDatabase =
+    "pid in (select a.pid from pg_stat_activity a where a.datname = current_database())";
+
 // The driver's diagnostic records of a handle, one line each.
 std::string OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 

@@ -1,15 +1,22 @@
 #include "tests/support/TestEnv.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
+
+extern char **environ;
 
 namespace hlvtest {
 
@@ -93,6 +100,44 @@ EnvOverride::~EnvOverride() {
     setenv(name_.c_str(), old_.c_str(), 1);
   else
     unsetenv(name_.c_str());
+}
+
+int LifeLine() {
+  static const int ReadingEnd = [] {
+    int Ends[2];
+    if (pipe2(Ends, O_CLOEXEC) != 0)
+      throw std::system_error(errno, std::generic_category(), "cannot make the test run's life line");
+    // The writing end stays open for the life of the process: its close is
+    // the process's end.
+    return Ends[0];
+  }();
+  return ReadingEnd;
+}
+
+WhenTheRunEnds::WhenTheRunEnds(const std::string &Command) {
+  const std::string Script = "cat >/dev/null; " + Command;
+  const char *Argv[] = {"/bin/sh", "-c", Script.c_str(), nullptr};
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, LifeLine(), 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+  posix_spawnattr_t Attr;
+  posix_spawnattr_init(&Attr);
+  posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSID);
+  const int Rc = posix_spawn(&pid_, Argv[0], &Actions, &Attr, const_cast<char **>(Argv), environ);
+  posix_spawnattr_destroy(&Attr);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Rc != 0) {
+    pid_ = -1;
+    throw std::system_error(Rc, std::generic_category(), "cannot start the watch of the test run's end");
+  }
+}
+
+WhenTheRunEnds::~WhenTheRunEnds() {
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 int RunWithMemoryCap(size_t Headroom, const std::function<int()> &Work) {

@@ -70,6 +70,28 @@ private:
   std::string old_;
 };
 
+// The reading end of a pipe whose writing end only this test process holds
+// (and a copy it forks, until that ends): it reads the pipe's end once the
+// process has ended, however it ended, a kill included. What a test starts
+// outside itself watches it, so it ends with the run.
+int LifeLine();
+
+// A shell command run once this test process has ended, however it ended,
+// in a session of its own (a kill of the run's process group does not reach
+// it): it stops what a test started outside itself, such as a server of its
+// own, which would outlive the run. The object going first means the test
+// stopped that itself: the command is dropped.
+class WhenTheRunEnds {
+public:
+  explicit WhenTheRunEnds(const std::string &Command);
+  ~WhenTheRunEnds();
+  WhenTheRunEnds(const WhenTheRunEnds &) = delete;
+  WhenTheRunEnds &operator=(const WhenTheRunEnds &) = delete;
+
+private:
+  int pid_ = -1;
+};
+
 // Runs Work in a child process whose address space may grow by no more than
 // Headroom bytes, so a reader that trusts a huge size fails there instead of
 // taking the machine's memory. Answers Work's result, 100 when it raised,

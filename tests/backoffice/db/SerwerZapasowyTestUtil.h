@@ -40,9 +40,8 @@ class ZZapasowa {
     WykonajPlik(Schemat);
   }
   ~ZZapasowa() {
-    const std::string Stop = PgCtl() + "-m immediate -w stop -D '" + K();
-    if (Zapas) std::system((Stop + "/z' >/dev/null 2>&1").c_str());
-    if (Glowny) std::system((Stop + "/g' >/dev/null 2>&1").c_str());
+    if (Zapas) std::system((Zatrzymaj("/z") + " >/dev/null 2>&1").c_str());
+    if (Glowny) std::system((Zatrzymaj("/g") + " >/dev/null 2>&1").c_str());
   }
   ZZapasowa(const ZZapasowa&) = delete;
   ZZapasowa& operator=(const ZZapasowa&) = delete;
@@ -195,6 +194,10 @@ class ZZapasowa {
   // busy machine can pass.
   static std::string PgCtl() { return Jako() + Bin() + "pg_ctl -t 300 "; }
   std::string K() const { return Dir.Path(); }
+  // The immediate stop of the server of the folder given after K().
+  std::string Zatrzymaj(const std::string& Folder) const {
+    return PgCtl() + "-m immediate -w stop -D '" + K() + Folder + "'";
+  }
   std::string Psql(const std::string& Gniazdo = std::string()) const {
     return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + Gniazdo + "' -U hlv ";
   }
@@ -217,6 +220,8 @@ class ZZapasowa {
     return Tekst.size() > 2000 ? Tekst.substr(Tekst.size() - 2000) : Tekst;
   }
   TempDir Dir;
+  // A run killed before the destructor leaves neither server nor folder.
+  WhenTheRunEnds Sprzatanie{Zatrzymaj("/z") + "; " + Zatrzymaj("/g") + "; rm -rf '" + K() + "'"};
   std::string OpcjeGlownego;
   bool Glowny = false;
   bool Zapas = false;

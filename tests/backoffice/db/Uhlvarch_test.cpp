@@ -219,9 +219,9 @@ struct ArchiwizacjaUruchomienie : ::testing::Test {
   // The batches mark their run by taking session advisory locks: the sum of
   // the keys held in this database (a read-only transaction allows them).
   int Klucze() {
-    return W.Count(
-        "select coalesce(sum(objid::text::int), 0) from pg_locks where locktype = 'advisory' and "
-        "database = (select oid from pg_database where datname = current_database())");
+    return W.Count(std::string("select coalesce(sum(objid::text::int), 0) from pg_locks where locktype = 'advisory' "
+                               "and ") +
+                   hlvtest::InOwnDatabase);
   }
 };
 

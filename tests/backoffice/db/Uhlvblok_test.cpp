@@ -25,9 +25,9 @@ const TRodzajBlokady* const Rodzaje[] = {&BlokadaImportu, &BlokadaEksportu, &Blo
 // The advisory locks held on the test's database (other tests' databases
 // share the server).
 std::string Trzymane(DbWorld& W) {
-  return W.Scalar("select coalesce(string_agg(objid::text, ',' order by objid::text::bigint), '') from pg_locks "
-                  "where locktype = 'advisory' and granted and database = (select oid from pg_database where datname = "
-                  "current_database())");
+  return W.Scalar(std::string("select coalesce(string_agg(objid::text, ',' order by objid::text::bigint), '') "
+                              "from pg_locks where locktype = 'advisory' and granted and ") +
+                  hlvtest::InOwnDatabase);
 }
 
 }  // namespace

@@ -986,8 +986,9 @@ TEST_F(Polecenia, EveryCommittedRowIsReadWhateverTheTimingOfItsStatements) {
     });
     for (int I = 1; I <= P.Kroki; ++I) {
       SCOPED_TRACE(I);
-      const std::string Czeka = "select count(*) from pg_locks where locktype = 'advisory' and not granted and objid = " +
-                                std::to_string(Klucz + I);
+      const std::string Czeka = std::string("select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                                            "and ") +
+                                hlvtest::InOwnDatabase + " and objid = " + std::to_string(Klucz + I);
       const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (W.Scalar(Czeka) != "1" && !Skonczyl && std::chrono::steady_clock::now() < Koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

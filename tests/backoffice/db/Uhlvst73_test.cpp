@@ -772,8 +772,8 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStructureChangeWaitsForItsTableAMomentAtATi
         Start.join();
       });
       ASSERT_TRUE(Czekaj([&] {
-        return W.Scalar("select count(*) from pg_locks where relation = '" + Tabela + "'::regclass and not granted") !=
-               "0";
+        return W.Scalar("select count(*) from pg_locks where relation = '" + Tabela + "'::regclass and not granted and " +
+                        hlvtest::InOwnDatabase) != "0";
       }));
       std::atomic<bool> Przeczytal{false};
       std::thread Czytelnik([&] {
@@ -1111,7 +1111,7 @@ TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOf
     // The moment counts from the structure changes' lock first taken: the
     // bring-up's changes, not the process's start.
     const std::string Blokada = std::string("select count(*) from pg_locks where locktype = 'advisory' and objid = ") +
-                                KluczBlokadyZmianStruktury + " and granted";
+                                KluczBlokadyZmianStruktury + " and granted and " + hlvtest::InOwnDatabase;
     for (int I = 0; I < 10000 && W.Count(Blokada) == 0; ++I) {
       bool Wszystkie = true;
       for (const auto& K : Kopie) Wszystkie = K->Skonczona() && Wszystkie;
@@ -1247,7 +1247,8 @@ TEST_F(ZmianyStruktury73NaSerwerze, ASaveHoldingTheTableWhileAnotherQueuesBehind
   W.Sql->Exec("drop index idx_DokCentrDokId; alter table Dok drop column CentrDokId; delete from Struktura_7_3 "
               "where ModId = 1176");
   auto Czekajace = [&] {
-    return W.Count("select count(*) from pg_locks where relation = 'dok'::regclass and not granted");
+    return W.Count(std::string("select count(*) from pg_locks where relation = 'dok'::regclass and not granted and ") +
+                   hlvtest::InOwnDatabase);
   };
   // The change's pauses pass at once: the saves are what it waits for.
   SetSleepFunction([](uint32_t) {});

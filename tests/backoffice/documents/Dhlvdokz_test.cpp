@@ -1496,7 +1496,8 @@ TEST_F(ZapisZPartiami, ALotRecountThatLostToADocumentSaveOnTheSameLotRunsAgainWh
       }
     });
     // The recount has started and waits for the save's row.
-    while (W.Count("select count(*) from pg_locks where not granted") == 0) Sleep(5);
+    while (W.Count(std::string("select count(*) from pg_locks where not granted and ") + hlvtest::InOwnDatabase) == 0)
+      Sleep(5);
     {
       std::lock_guard<std::mutex> L(Mx);
       Dalej = true;

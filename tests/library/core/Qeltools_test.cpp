@@ -899,8 +899,9 @@ TEST_F(Tools, CalendarHelpers)
 // Day counts agree with Python's datetime (epoch 1899-12-30).
 TEST_F(Tools, DayCountsAgreeWithPython)
 {
-  std::string script = ::testing::TempDir() + "/daycount.py";
-  std::string out = ::testing::TempDir() + "/daycount.txt";
+  const hlvtest::TempDir dir;
+  const std::string script = dir.Path() + "/daycount.py";
+  const std::string out = dir.Path() + "/daycount.txt";
   {
     std::ofstream py(script);
     py << "import datetime, random\n"

@@ -264,8 +264,8 @@ TEST(PrintBandStream, PicturesReadTogetherShareOneBudget)
 // file could be looked for stays as it was.
 TEST(PrintBandStream, PicturesLeaveTheTemporaryFolderAlone)
 {
-  const std::string dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_strm_" + std::to_string(getpid());
-  ForceDirectories(dir);
+  const hlvtest::TempDir folder;
+  const std::string& dir = folder.Path();
   const hlvtest::EnvOverride tmp("TMPDIR", dir);
   for (int i = 1; i <= 20; ++i)
     for (const char *ext : {".jpg", ".bmp"})
@@ -289,7 +289,6 @@ TEST(PrintBandStream, PicturesLeaveTheTemporaryFolderAlone)
     } while (FindNext(r) == 0);
     FindClose(r);
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
   EXPECT_EQ(files, 40);
   EXPECT_EQ(planted, 40);
 }
@@ -301,16 +300,13 @@ class FreePascal : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    Dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_fpc_" + std::to_string(getpid());
-    ForceDirectories(Dir);
+    Folder = std::make_unique<hlvtest::TempDir>();
+    Dir = Folder->Path();
     const std::string cmd = "fpc -v0 -FE" + Dir + " -FU" + Dir + " " HLV_SOURCE_DIR "/tests/tools/tpfconv.pas >" + Dir +
                             "/fpc.log 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "fpc (Debian fp-compiler) failed: " << ReadAll(Dir + "/fpc.log");
   }
-  static void TearDownTestSuite()
-  {
-    if (!Dir.empty()) std::system(("rm -rf " + Dir).c_str());
-  }
+  static void TearDownTestSuite() { Folder.reset(); }
   static std::string Convert(const std::string &mode, const std::string &input)
   {
     WriteAll(Dir + "/in", input);
@@ -318,6 +314,7 @@ protected:
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(Dir + "/run.log");
     return ReadAll(Dir + "/out");
   }
+  static inline std::unique_ptr<hlvtest::TempDir> Folder;
   static inline std::string Dir;
 };
 

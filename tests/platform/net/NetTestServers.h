@@ -95,7 +95,7 @@ protected:
             throw std::system_error(errno, std::generic_category(), "cannot keep the server's output");
         auto closeOutput = ScopeExit([&] { close(output); });
         std::vector<std::string> env{"HLV_PORT_FD=3", "PYTHONUNBUFFERED=1",
-                                     "PYTHONPATH=" HLV_SOURCE_DIR "/scripts"};
+                                     "PYTHONPATH=" HLV_SOURCE_DIR "/scripts", "HLV_LIFE_FD=4"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string v = *e;
             if (v.rfind("PYTHONPATH=", 0) == 0) {
@@ -103,7 +103,8 @@ protected:
                 if (v.size() > 11)
                     env[2] += ":" + v.substr(11);
             }
-            else if (v.rfind("HLV_PORT_FD=", 0) != 0 && v.rfind("PYTHONUNBUFFERED=", 0) != 0)
+            else if (v.rfind("HLV_PORT_FD=", 0) != 0 && v.rfind("HLV_LIFE_FD=", 0) != 0 &&
+                     v.rfind("PYTHONUNBUFFERED=", 0) != 0)
                 env.push_back(v);
         }
         std::vector<char*> argv, envp;
@@ -118,6 +119,7 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, output, 1);
         posix_spawn_file_actions_adddup2(&actions, output, 2);
         posix_spawn_file_actions_adddup2(&actions, word[1], 3);
+        posix_spawn_file_actions_adddup2(&actions, hlvtest::LifeLine(), 4);
         const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         // Only the server holds the writing end now: its end is the pipe's.

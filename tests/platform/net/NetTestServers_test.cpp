@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -53,6 +54,47 @@ TEST(OwnServerStart, AServerThatTellsNoPortIsStoppedAndItsOutputGiven)
         EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "the server was left running";
         EXPECT_EQ(errno, ECHILD);
     }
+}
+
+// A server a test starts ends with its run, and so does what the run left
+// for its end (the stop of a database server of its own), however the run
+// ends: here it is killed outright, past any destructor.
+TEST(OwnServerStart, NeitherAServerNorTheCommandForTheRunsEndOutlivesAKilledRun)
+{
+    const hlvtest::TempDir dir;
+    const std::string ended = dir.Path() + "/ended";
+    int said[2];
+    ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, said[1], 1);
+    const char* argv[] = {HLV_ZABITY_PRZEBIEG, dir.Path().c_str(), nullptr};
+    pid_t run = -1;
+    ASSERT_EQ(posix_spawn(&run, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(said[1]);
+    FILE* out = fdopen(said[0], "r");
+    int port = 0;
+    const bool told = std::fscanf(out, "%d", &port) == 1;
+    std::fclose(out);
+    kill(run, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    ASSERT_TRUE(told) << "the run said no port";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_TRUE(hlvtest::WaitUntil([&] { return access(ended.c_str(), F_OK) == 0; }))
+        << "the command for the run's end never ran";
+    const auto refused = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool no = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
+        close(fd);
+        return no;
+    };
+    EXPECT_TRUE(hlvtest::WaitUntil(refused)) << "the server on port " << port << " outlived its run";
 }
 
 // A connection to the held port is refused, and a server cannot take it,

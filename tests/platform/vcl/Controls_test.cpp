@@ -1296,8 +1296,8 @@ TEST_F(ControlsTest, DirectoryListMovesBetweenFolders)
 // A picture of a test run without a pictures folder goes to the temporary
 // folder, never the folder the test was started from.
 TEST(PicturePathTest, WithoutAPicturesFolderAPictureGoesUnderTheTemporaryFolder) {
-    const std::string Tmp = GetTempPath() + "hlv-picture-path-" + IntToStr(getpid());
-    ForceDirectories(Tmp);
+    const hlvtest::TempDir Own;
+    const std::string& Tmp = Own.Path();
     {
         const hlvtest::EnvOverride Tymczasowy("TMPDIR", Tmp);
         const hlvtest::EnvOverride Obrazy("HLV_TEST_PICTURES", Tmp + "/own");  // both put back after the block
@@ -1308,10 +1308,6 @@ TEST(PicturePathTest, WithoutAPicturesFolderAPictureGoesUnderTheTemporaryFolder)
         setenv("HLV_TEST_PICTURES", (Tmp + "/own").c_str(), 1);
         EXPECT_EQ(PicturePath("y.png"), Tmp + "/own/y.png");
     }
-    RemoveDir(Tmp + "/hlv-test-pictures/sub");
-    RemoveDir(Tmp + "/hlv-test-pictures");
-    RemoveDir(Tmp + "/own");
-    RemoveDir(Tmp);
 }
 
 }  // namespace

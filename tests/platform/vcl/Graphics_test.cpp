@@ -20,7 +20,8 @@ namespace {
 
 std::string TempFile(const std::string& Name)
 {
-    return IncludeTrailingPathDelimiter(GetTempPath()) + "vcl_test_" + std::to_string(getpid()) + "_" + Name;
+    static const hlvtest::TempDir Folder;
+    return Folder.Path() + "/" + Name;
 }
 
 int CountColour(TCanvas* C, const TRect& R, TColor Colour)
