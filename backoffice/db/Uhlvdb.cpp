@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "backoffice/db/Uhlvhas.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -463,12 +465,71 @@ int ZapisWSesji(TMCustomDBLink* Lacze) {
 
 }  // namespace
 
-std::unique_ptr<TMOdbcLink> THLVBazaDanych::NoweLacze() const {
+namespace {
+
+// A link to the data source of Wzor, made as Wzor was, not opened.
+std::unique_ptr<TMOdbcLink> LaczeJak(const TMOdbcLink& Wzor) {
   auto Nowe = std::make_unique<TMOdbcLink>(nullptr);
-  Nowe->SetDataSourceName(Baza->DataSourceName());
-  Nowe->SetConnectionTimeout(Baza->ConnectionTimeout());
-  Nowe->OnBeforeConnect = Baza->OnBeforeConnect;
-  Nowe->OnGetConnectString = Baza->OnGetConnectString;
+  Nowe->SetDataSourceName(Wzor.DataSourceName());
+  Nowe->SetConnectionTimeout(Wzor.ConnectionTimeout());
+  Nowe->OnBeforeConnect = Wzor.OnBeforeConnect;
+  Nowe->OnGetConnectString = Wzor.OnGetConnectString;
+  return Nowe;
+}
+
+// libpq sends the zone of PGTZ, and the settings of PGOPTIONS, with every
+// connect: while this lives they hold values it sends nothing for ("default",
+// empty). A variable set is given another value where it stands, none is
+// added or removed, so a thread reading the environment meanwhile reads one
+// value or the other; one connect at a time takes them.
+class TSrodowiskoBezStrefyKlienta {
+ public:
+  TSrodowiskoBezStrefyKlienta() {
+    auto Sprzatanie = ScopeFail([&] { Przywroc(); });
+    Zastap("PGTZ", "default");
+    Zastap("PGOPTIONS", "");
+  }
+  ~TSrodowiskoBezStrefyKlienta() { Przywroc(); }
+  TSrodowiskoBezStrefyKlienta(const TSrodowiskoBezStrefyKlienta&) = delete;
+  TSrodowiskoBezStrefyKlienta& operator=(const TSrodowiskoBezStrefyKlienta&) = delete;
+
+ private:
+  static std::mutex& Sekcja() {
+    static std::mutex S;
+    return S;
+  }
+  void Zastap(const char* Nazwa, const char* Obojetna) {
+    const char* Wartosc = std::getenv(Nazwa);
+    if (Wartosc == nullptr) return;
+    Zastapione.emplace_back(Nazwa, Wartosc);
+    if (setenv(Nazwa, Obojetna, 1) != 0) RaiseLastOSError();
+  }
+  void Przywroc() noexcept {
+    for (const auto& [Nazwa, Wartosc] : Zastapione) setenv(Nazwa, Wartosc.c_str(), 1);
+    Zastapione.clear();
+  }
+  std::lock_guard<std::mutex> Blokada{Sekcja()};
+  std::vector<std::pair<const char*, std::string>> Zastapione;
+};
+
+}  // namespace
+
+std::unique_ptr<TMOdbcLink> THLVBazaDanych::NoweLacze() const {
+  auto Nowe = LaczeJak(*Baza);
+  Nowe->Open();
+  return Nowe;
+}
+
+std::unique_ptr<TMOdbcLink> THLVBazaDanych::NoweLaczeBezStrefyKlienta() const {
+  auto Nowe = LaczeJak(*Baza);
+  // Empty values in the connect string stand over the data source's own.
+  Nowe->OnGetConnectString = [Wzor = Baza->OnGetConnectString](TMOdbcLink* S, std::string& C, const std::string& D,
+                                                               const std::string& U, const std::string& P,
+                                                               TMOdbcConnectOption& O, void*& W) {
+    if (Wzor) Wzor(S, C, D, U, P, O, W);
+    C += ";ConnSettings=;pqopt=";
+  };
+  TSrodowiskoBezStrefyKlienta Srodowisko;
   Nowe->Open();
   return Nowe;
 }

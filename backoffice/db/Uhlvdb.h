@@ -137,6 +137,10 @@ class THLVBazaDanych : public TObject {
   // A link of its own to the connection's data source, opened as the
   // connection's was: for what this session cannot tell.
   std::unique_ptr<TMOdbcLink> NoweLacze() const;
+  // The same, bringing no zone of the client's (PGTZ, PGOPTIONS, the data
+  // source's statements and libpq options): its session has the zone the
+  // server gives the role in the database.
+  std::unique_ptr<TMOdbcLink> NoweLaczeBezStrefyKlienta() const;
   int GetStrategiaLadowania() const { return StrategiaLadowania; }
   int GetUzId() const { return UzId; }
   const std::string& GetIdentyfikator() const { return Identyfikator; }

@@ -581,13 +581,56 @@ std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
 
 // The part of the script's first block that finds the zone the database's
 // own sessions get (into "strefa"; where it cannot be told, null, with the
-// reason in "powod" and its SQL state in "stan"): a session of a database
-// not brought up yet takes the same zone.
+// reason in "powod"): a session of a database not brought up yet takes the
+// same zone.
 std::string FragmentStrefySesji() {
   const std::string T = TekstZgodnosciPostgreSQL;
   const std::string Od = "-- strefa sesji bazy: od", Do = "-- strefa sesji bazy: do";
   const size_t P = T.find(Od), K = T.find(Do);
   return P == std::string::npos || K == std::string::npos ? std::string() : T.substr(P, K - P);
+}
+
+// The zone the server gives a session of the connection's role in its
+// database when the client says none, or why it cannot be learnt (then no
+// zone). The session's own settings hide it under a client's zone, and the
+// server's files may say what it never read: it is asked of a session of
+// the program's own that brings no zone.
+struct TStrefaSerwera {
+  std::string Strefa, Powod;
+};
+
+TStrefaSerwera PoznajStrefeSerwera(THLVBazaDanych* Baza) {
+  const std::string NieMozna = "strefy stosowanej przez serwer nie można poznać: ";
+  std::string Strefa, Zrodlo;
+  try {
+    auto Lacze = Baza->NoweLaczeBezStrefyKlienta();
+    {
+      TKMQuery Q(nullptr);
+      Q.SetLink(Lacze.get());
+      TStringList L;
+      L.Add("select s.setting as Strefa, s.source as Zrodlo from pg_catalog.pg_settings s where s.name = 'TimeZone'");
+      Q.SetSQL(&L);
+      Q.Open();
+      Strefa = Q.FieldByName("Strefa")->GetAsString();
+      Zrodlo = Q.FieldByName("Zrodlo")->GetAsString();
+      Q.Close();
+    }
+    Lacze->Close();
+  } catch (const Exception& E) {
+    return {std::string(), NieMozna + "sesji bez strefy klienta nie udało się otworzyć (" + E.Message + ")"};
+  }
+  if (Zrodlo == "client" || Zrodlo == "session")
+    return {std::string(), NieMozna + "sesja bez strefy klienta (bez PGTZ, PGOPTIONS i ustawień źródła danych) "
+                                      "nadal ma strefę " + Strefa + " od klienta"};
+  return {Strefa, std::string()};
+}
+
+// Leaves the zone learnt, or why there is none, to the script for the
+// rest of the transaction.
+void PodajStrefeSerwera(THLVBazaDanych* Baza, const TStrefaSerwera& Serwera) {
+  Wartosc(Baza, "select pg_catalog.set_config('hlv.strefa_serwera', " + TxTools(Serwera.Strefa).ToDBField() +
+                    ", true) || pg_catalog.set_config('hlv.strefa_serwera_powod', " +
+                    TxTools(Serwera.Powod).ToDBField() + ", true) as Ustawione");
 }
 
 bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
@@ -604,14 +647,17 @@ void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
   // client's PGTZ or a data source's setting may have moved.
-  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\n  powod text;\r\n  stan text;\r\nbegin\r\n" +
-                FragmentStrefySesji() +
+  const TStrefaSerwera Serwera = PoznajStrefeSerwera(Baza);
+  THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+  PodajStrefeSerwera(Baza, Serwera);
+  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\n  powod text;\r\nbegin\r\n" + FragmentStrefySesji() +
                 "  if strefa is null then\r\n"
-                "    raise exception using errcode = stan, message = 'Nie można ustalić strefy czasowej serwera: "
-                "strefę sesji ustawił klient (np. zmienną PGTZ), a ' || powod || '. Proszę połączyć się bez strefy "
-                "klienta.';\r\n"
+                "    raise object_not_in_prerequisite_state using message = 'Nie można ustalić strefy czasowej "
+                "serwera: strefę sesji ustawił klient (np. zmienną PGTZ), a ' || powod || '. Proszę połączyć się bez "
+                "strefy klienta.';\r\n"
                 "  end if;\r\n"
                 "  perform pg_catalog.set_config('TimeZone', strefa, false);\r\nend\r\n$$");
+  Tr.Zatwierdz();
   const std::string Strefa = Wartosc(Baza, "select pg_catalog.current_setting('TimeZone') as Strefa");
   Baza->ZglosKomunikat("Baza danych bez ustalonej strefy czasowej znaczników czasu (funkcje i uprawnienia na "
                        "poziomie " + IntToStr(PoziomZgodnosciBazy(Baza)) + " zamiast " +
@@ -654,10 +700,12 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   const int Zastany = PoziomZgodnosciBazy(Baza);
   if (Zastany >= Poziom) return;
   const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
+  const TStrefaSerwera Serwera = PoznajStrefeSerwera(Baza);
   std::string Trzymana, Sesji, Powod;
   bool TaSama = true;
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+    PodajStrefeSerwera(Baza, Serwera);
     for (const std::string& Polecenie : PoleceniaSkryptu(TekstZgodnosciPostgreSQL)) Baza->ExecSQL(Polecenie);
     // The zone the sessions get, as the script found it, beside the one the
     // database holds; two names of one rule (UTC, Etc/UTC) are one zone.

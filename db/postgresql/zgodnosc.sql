@@ -9,126 +9,36 @@
 -- neither the stamps written nor the bounds read against them. It is the
 -- zone the database's own sessions get when no client says one: the
 -- role's setting in this database, the role's, the database's, the
--- server's command line, its configuration files, its built-in default, as
--- the server applies them at a session's start (the zone the server logs in
--- is not it). A database made by a release without it wrote its stamps in
--- that zone. A zone fixed before is kept: the stamps are in it. The zone
--- found is left for the rest of the transaction in hlv.strefa_sesji_bazy
--- (empty where it cannot be told, hlv.strefa_sesji_bazy_powod saying why),
--- for the program to compare with the one held.
+-- server's, as the server applies them at a session's start (the zone the
+-- server logs in is not it). A database made by a release without it wrote
+-- its stamps in that zone. A zone fixed before is kept: the stamps are in
+-- it. The zone found is left for the rest of the transaction in
+-- hlv.strefa_sesji_bazy (empty where it cannot be told,
+-- hlv.strefa_sesji_bazy_powod saying why), for the program to compare with
+-- the one held.
 do $$
 declare
   strefa text;
   powod text;
-  stan text;
 begin
   -- strefa sesji bazy: od
   declare
     biezaca text := pg_catalog.current_setting('TimeZone');
     zrodlo text;
-    wiersz text;
-    argumenty text[];
-    a text;
-    w text;
-    i integer := 1;
-    j integer;
   begin
     -- What the session starts with, a client setting included, and who set it.
     perform pg_catalog.set_config('TimeZone', null, true);
     select s.setting, s.source into strefa, zrodlo from pg_catalog.pg_settings s where s.name = 'TimeZone';
     perform pg_catalog.set_config('TimeZone', biezaca, true);
     if zrodlo = 'client' then
-      -- A zone from the client hides what lies under it: the settings of
-      -- the role and the database, then those of the server.
-      select pg_catalog.substr(c, 10) into strefa
-        from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
-       where c operator(pg_catalog.~~*) 'timezone=%'
-         and s.setrole in (0, (select r.oid from pg_catalog.pg_roles r where r.rolname = session_user))
-         and s.setdatabase in (0, (select d.oid from pg_catalog.pg_database d
-                                    where d.datname = pg_catalog.current_database()))
-       order by s.setrole = 0, s.setdatabase = 0
-       limit 1;
+      -- A zone from the client hides the one the server applies, and the
+      -- files of the server may not hold what it read: the program learns
+      -- that zone from a session of its own that brings none, and leaves it
+      -- (or why it could not) for this transaction.
+      strefa := nullif(pg_catalog.current_setting('hlv.strefa_serwera', true), '');
       if strefa is null then
-        begin
-          -- The command line the server wrote at its start: its program,
-          -- then each argument in double quotes, a quote inside one written
-          -- as it is; a line that does not read so is not guessed at.
-          wiersz := pg_catalog.rtrim(pg_catalog.pg_read_file('postmaster.opts'), E'\n');
-          j := pg_catalog.strpos(wiersz, ' "');
-          wiersz := case when j = 0 then '' else pg_catalog.substr(wiersz, j) end;
-          if not wiersz operator(pg_catalog.~) '^( "[^"]*")*$' then
-            powod := 'wiersza poleceń serwera (pliku postmaster.opts) nie można jednoznacznie odczytać';
-            stan := '55000';
-          else
-            argumenty := array(select m[1] from pg_catalog.regexp_matches(wiersz, ' "([^"]*)"', 'g')
-                                                with ordinality t(m, n) order by n);
-            -- Read as the server reads it: the value of an option follows
-            -- its letter or is the next argument; a setting is -c name=value
-            -- or --name=value, its name in any case with - for _; the last
-            -- one wins.
-            while i <= pg_catalog.cardinality(argumenty) and argumenty[i] <> '--' loop
-              a := argumenty[i];
-              j := 2;
-              while pg_catalog.left(a, 1) = '-' and j <= pg_catalog.length(a) loop
-                if pg_catalog.strpos('BcCDdfhkNprStW-', pg_catalog.substr(a, j, 1)) > 0 then
-                  w := pg_catalog.substr(a, j + 1);
-                  if w = '' then
-                    i := i + 1;
-                    w := argumenty[i];
-                  end if;
-                  if pg_catalog.substr(a, j, 1) in ('c', '-') and pg_catalog.strpos(w, '=') > 0
-                     and pg_catalog.lower(pg_catalog.replace(pg_catalog.split_part(w, '=', 1), '-', '_')) = 'timezone' then
-                    strefa := pg_catalog.substr(w, pg_catalog.strpos(w, '=') + 1);
-                  end if;
-                  exit;
-                end if;
-                j := j + 1;
-              end loop;
-              i := i + 1;
-            end loop;
-            if strefa is null then
-              -- The configuration files as they are now: one changed since
-              -- the server read them may hold what it never applied. A file
-              -- is stamped to the second, and the server notes the time a
-              -- moment after its read: a stamp within a second before that
-              -- time cannot be told from one after the read. Where a file
-              -- cannot be read or its zone was refused, the server kept what
-              -- it had.
-              if exists (select from (select f.sourcefile from pg_catalog.pg_file_settings f
-                                      union select pg_catalog.current_setting('config_file')
-                                      union select pg_catalog.current_setting('data_directory') || '/postgresql.auto.conf'
-                                     ) p(plik), pg_catalog.pg_stat_file(p.plik, true) z
-                          where z.modification is null
-                             or z.modification >= pg_catalog.date_trunc('second', pg_catalog.pg_conf_load_time())
-                                                  - interval '1 second') then
-                powod := 'plik konfiguracji serwera zmieniono po jego wczytaniu przez serwer (albo w ciągu sekundy '
-                         'przed nim), więc nie wiadomo, jaką strefę serwer stosuje';
-                stan := '55000';
-              elsif exists (select from pg_catalog.pg_file_settings f
-                             where f.error is not null and (f.name is null or pg_catalog.lower(f.name) = 'timezone')) then
-                powod := 'serwer nie przyjął strefy z pliku konfiguracji (albo całego pliku), więc nie wiadomo, jaką '
-                         'strefę stosuje';
-                stan := '55000';
-              else
-                select coalesce((select f.setting from pg_catalog.pg_file_settings f
-                                  where pg_catalog.lower(f.name) = 'timezone' and f.applied
-                                  order by f.seqno desc limit 1),
-                                (select s.boot_val from pg_catalog.pg_settings s where s.name = 'TimeZone'))
-                  into strefa;
-              end if;
-            end if;
-          end if;
-        exception
-          when insufficient_privilege then
-            strefa := null;
-            powod := pg_catalog.format('ustawień serwera (jego wiersza poleceń i plików konfiguracji) użytkownik %s '
-                                       'nie może odczytać', session_user);
-            stan := '42501';
-          when undefined_file then
-            strefa := null;
-            powod := 'wiersza poleceń serwera (pliku postmaster.opts) nie można jednoznacznie odczytać';
-            stan := '55000';
-        end;
+        powod := coalesce(nullif(pg_catalog.current_setting('hlv.strefa_serwera_powod', true), ''),
+                          'strefy stosowanej przez serwer nie podano');
       end if;
     end if;
   end;
@@ -139,7 +49,7 @@ begin
     return;
   end if;
   if strefa is null then
-    raise exception using errcode = stan, message = pg_catalog.format(
+    raise object_not_in_prerequisite_state using message = pg_catalog.format(
       'Nie można ustalić strefy czasowej znaczników czasu bazy danych: strefę sesji (%s) ustawił klient '
       '(np. zmienną PGTZ), a %s. Proszę połączyć się bez strefy klienta.', pg_catalog.current_setting('TimeZone'),
       powod);
@@ -360,4 +270,4 @@ grant execute on function hlv_oznacz_zapis(bigint), hlv_zapis_zatwierdzony(bigin
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 5';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 6';

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -116,13 +117,17 @@ class ZZapasowa {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  // The primary started again with Opcje on its command line.
-  void UruchomPonownieGlowny(const std::string& Opcje) {
+  // The primary started again with Opcje on its command line; lines of
+  // Ustawienia are added to its postgresql.conf just before the start.
+  void UruchomPonownieGlowny(const std::string& Opcje, const std::string& Ustawienia = std::string()) {
     Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/g'");
     Glowny = false;
+    if (!Ustawienia.empty()) std::ofstream(KatalogGlownego() + "/postgresql.conf", std::ios::app) << Ustawienia << "\n";
     OpcjeGlownego = Opcje;
     StartGlownego();
   }
+  // The primary's data folder, its configuration files in it.
+  std::string KatalogGlownego() const { return K() + "/g"; }
   // The failover: the primary stops and the standby (started again where it
   // was stopped, with only the WAL it had) ends its recovery; -w returns
   // once it takes writes.
@@ -153,8 +158,9 @@ class ZZapasowa {
             " loop perform txid_current(); commit; end loop; end\\$\\$\"");
   }
   // Points the program's definition "Test" at the database, on the primary
-  // or on the standby.
-  void WskazBaze(DbWorld& W, bool NaZapasowej) {
+  // or on the standby, through a data source whose lines named in Zmiany
+  // ("Name = value") say what they say there.
+  void WskazBaze(DbWorld& W, bool NaZapasowej, const std::vector<std::string>& Zmiany = {}) {
     // A name of its own each time: the driver manager keeps what it read of
     // a data source.
     static int Numer = 0;
@@ -170,6 +176,13 @@ class ZZapasowa {
       if (L.starts_with("Port")) L = "Port = 5432";
       if (L.starts_with("Database")) L = "Database = hlv";
       Ini += L + "\n";
+    }
+    for (const std::string& Z : Zmiany) {
+      const size_t P = Ini.find("\n" + Z.substr(0, Z.find(' ') + 1));
+      if (P == std::string::npos)
+        Ini += Z + "\n";
+      else
+        Ini.replace(P + 1, Ini.find('\n', P + 1) - P - 1, Z);
     }
     const std::string Plik = W.Dir.Path() + "/odbc-zapasowa.ini";
     std::ofstream(Plik, std::ios::binary) << Ini;

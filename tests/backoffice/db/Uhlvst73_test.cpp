@@ -315,10 +315,20 @@ std::string RoznicaSchematow(const std::vector<std::string>& Wzorzec, const std:
 std::string StrefaSerwera(DbWorld& W) { return W.Scalar("select current_setting('TimeZone')"); }
 std::string StrefaObca(DbWorld& W) { return StrefaSerwera(W) == "America/New_York" ? "Asia/Tokyo" : "America/New_York"; }
 
+// A variable of this process's environment, set while this lives.
+struct TZmiennaSrodowiska {
+  TZmiennaSrodowiska(const char* ANazwa, const std::string& Wartosc) : Nazwa(ANazwa) {
+    setenv(Nazwa, Wartosc.c_str(), 1);
+  }
+  ~TZmiennaSrodowiska() { unsetenv(Nazwa); }
+  TZmiennaSrodowiska(const TZmiennaSrodowiska&) = delete;
+  TZmiennaSrodowiska& operator=(const TZmiennaSrodowiska&) = delete;
+  const char* Nazwa;
+};
+
 // The program's connections of this process come from a client in the zone.
-struct TStrefaKlienta {
-  explicit TStrefaKlienta(const std::string& Strefa) { setenv("PGTZ", Strefa.c_str(), 1); }
-  ~TStrefaKlienta() { unsetenv("PGTZ"); }
+struct TStrefaKlienta : TZmiennaSrodowiska {
+  explicit TStrefaKlienta(const std::string& Strefa) : TZmiennaSrodowiska("PGTZ", Strefa) {}
 };
 
 // Seconds between a time the program read and the local time of the zone,
@@ -445,11 +455,12 @@ TEST_F(ZmianyStruktury73NaSerwerze, TheZoneFixedIsTheOneTheDatabasesOwnSessionsG
 }
 
 // A login that may not read the server's settings, under a client's zone,
-// cannot tell the zone the database's own sessions get where no role or
+// could not tell the zone the database's own sessions get where no role or
 // database setting gives it: a session of a database not brought up used to
-// work in the zone the server logs in. It refuses saying why; without the
-// client's zone, or with the role's, it works in that zone.
-TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
+// work in the zone the server logs in, and later was refused. The server
+// tells it that zone in a session that brings none: with the client's zone
+// or without, or with the role's, it works in the zone the server applies.
+TEST_F(ZmianyStruktury73NaSerwerze, ALoginThatCannotReadTheServersSettingsWorksInTheZoneTheServerApplies) {
   const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
   ZZapasowa S(Poprzednie, "timezone = 'Europe/Warsaw'\nlog_timezone = 'UTC'");
   if (HasFatalFailure()) return;
@@ -462,7 +473,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
     bool Klient;
     std::string Ustaw, Strefa;
   } Przypadki[] = {
-      {"under PGTZ", true, "", ""},
+      {"under PGTZ", true, "", "Europe/Warsaw"},
       {"without PGTZ", false, "", "Europe/Warsaw"},
       {"under PGTZ, a role's", true, "alter role zwykly set timezone = 'Asia/Kolkata'", "Asia/Kolkata"},
   };
@@ -491,7 +502,8 @@ namespace {
 // A server of the test's own whose zone is set on its command line (as
 // container set-ups do) over a configuration file that says another, a
 // login that may read the server's configuration but not its command line,
-// and a program connecting from a client in a zone of its own.
+// one with only its log-in, and a program connecting from a client in a
+// zone of its own.
 struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
   const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
   std::string Opcje = "-c timezone=Europe/Warsaw";
@@ -503,7 +515,7 @@ struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
     S.WskazBaze(W, false);
     S.Wykonaj("create role czytelnik login; grant pg_read_all_settings to czytelnik; grant select on "
               "pg_file_settings to czytelnik; grant execute on function pg_show_all_file_settings() to czytelnik; "
-              "grant execute on function pg_stat_file(text, boolean) to czytelnik");
+              "grant execute on function pg_stat_file(text, boolean) to czytelnik; create role zwykly login");
   }
   // A database of the previous release on the server started with the
   // options given.
@@ -511,8 +523,9 @@ struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
     if (NoweOpcje != Opcje) S.UruchomPonownieGlowny(Opcje = NoweOpcje);
     S.Wykonaj("alter database hlv reset timezone; drop schema public cascade; create schema public");
     S.WykonajPlik(Poprzednie);
-    S.Wykonaj("grant usage on schema public to czytelnik; grant all on all tables in schema public to czytelnik; "
-              "grant all on all sequences in schema public to czytelnik");
+    for (const char* Rola : {"czytelnik", "zwykly"})
+      S.Wykonaj(std::string("grant usage on schema public to ") + Rola + "; grant all on all tables in schema public "
+                "to " + Rola + "; grant all on all sequences in schema public to " + Rola);
   }
   struct TPrzypadek {
     const char* Nazwa;
@@ -540,10 +553,12 @@ struct StrefaZWierszaPolecen : ZmianyStruktury73NaSerwerze {
     } else {
       ASSERT_EQ(Blad, "");
       EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
-      EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
-      EXPECT_NE(std::find(Program.begin(), Program.end(),
-                          "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa),
-                Program.end());
+      if (P.Uzytkownik == "hlv") {
+        EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
+        EXPECT_NE(std::find(Program.begin(), Program.end(),
+                            "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa),
+                  Program.end());
+      }
     }
     B.reset();
   }
@@ -583,14 +598,16 @@ TEST_F(StrefaZWierszaPolecen, TheZoneSetOnTheServersCommandLineIsFixedHoweverItW
   for (const auto& P : Przypadki) Sprawdz(P);
 }
 
-// A login that may read the configuration but not the command line cannot
-// tell the zone the server applies, nor can anyone where the server refused
-// the configuration's zone (it kept the one it had) or where the
-// configuration changed after the server read it: each used to fix the
-// file's zone. They are refused, saying why, and no zone is fixed.
-TEST_F(StrefaZWierszaPolecen, AZoneThatCannotBeToldIsNotFixed) {
-  Sprawdz({"a login that cannot read the command line", "-c timezone=Europe/Warsaw", "", "czytelnik", "",
-           "nie może odczytać"});
+// A login that may read the configuration but not the command line, and
+// every login where the server refused the configuration's zone (it kept
+// the one it had) or the configuration changed after the server read it,
+// used to be refused, the zone being read from the files; the server tells
+// the zone it applies. Where a session without the client's zone cannot be
+// had, or the client's zone reaches it too (a libpq service's options), the
+// zone cannot be learnt: refused, saying why, and no zone is fixed.
+TEST_F(StrefaZWierszaPolecen, TheZoneIsLearntFromTheServerOrRefusedSayingWhyItCannotBe) {
+  Sprawdz({"a login that cannot read the command line", "-c timezone=Europe/Warsaw", "", "czytelnik",
+           "Europe/Warsaw", ""});
   {
     SCOPED_TRACE("a zone in the configuration the server refused");
     S.UruchomPonownieGlowny(Opcje = "-c log_timezone=UTC");
@@ -598,31 +615,108 @@ TEST_F(StrefaZWierszaPolecen, AZoneThatCannotBeToldIsNotFixed) {
     S.WczytajKonfiguracje();
     ASSERT_EQ(S.NaGlownej("select current_setting('TimeZone')"), "Etc/UTC");
   }
-  Sprawdz({"a zone in the configuration the server refused", "-c log_timezone=UTC", "", "hlv", "",
-           "serwer nie przyjął strefy"});
-  // Found changed first, whatever else the files hold.
+  Sprawdz({"a zone in the configuration the server refused", "-c log_timezone=UTC", "", "hlv", "Etc/UTC", ""});
   Sprawdz({"a configuration changed after the server read it", "-c log_timezone=UTC",
-           "alter system set timezone = 'Asia/Tokyo'", "hlv", "", "zmieniono"});
+           "alter system set timezone = 'Asia/Tokyo'", "hlv", "Etc/UTC", ""});
+  Sprawdz({"the login's second session refused", "-c log_timezone=UTC", "alter role zwykly connection limit 1",
+           "zwykly", "", "sesji bez strefy klienta nie udało się otworzyć"});
+  const std::string Uslugi = W.Dir.Path() + "/pg_service.conf";
+  std::ofstream(Uslugi) << "[strefa]\noptions=-c timezone=Asia/Tokyo\n";
+  TZmiennaSrodowiska Plik("PGSERVICEFILE", Uslugi), Usluga("PGSERVICE", "strefa");
+  Sprawdz({"a zone the client brings to every session", "-c log_timezone=UTC", "", "hlv", "",
+           "sesja bez strefy klienta (bez PGTZ, PGOPTIONS i ustawień źródła danych) nadal ma strefę Asia/Tokyo od "
+           "klienta"});
+}
+
+// Under a client's zone the zone used to be read from the configuration
+// files whenever none was stamped after the server's last read of them: a
+// configuration put back with its old stamp (cp -p, tar x, rsync -a) or a
+// file of an include_dir renamed away, neither read again, fixed a zone the
+// server does not apply, hours off, without a word; one written a moment
+// before the server read it (an edit and a start, ALTER SYSTEM and a reload
+// at once) was refused. The zone fixed is the one the server applies.
+TEST_F(StrefaZWierszaPolecen, TheZoneFixedIsTheOneTheServerAppliesWhateverItsFilesSayNow) {
+  const std::string Dolaczone = S.KatalogGlownego() + "/conf.d";
+  const struct {
+    const char* Nazwa;
+    std::function<void()> Przygotuj;
+    std::string Strefa;
+  } Przypadki[] = {
+      {"a configuration put back with its old stamp, not read again",
+       [&] {
+         S.DopiszDoKonfiguracji("timezone = 'Europe/Warsaw'");
+         S.UruchomPonownieGlowny(Opcje = "-c log_timezone=UTC");
+         S.DopiszDoKonfiguracji("timezone = 'Asia/Tokyo'");
+       },
+       "Europe/Warsaw"},
+      {"a file of an include_dir renamed away, not read again",
+       [&] {
+         std::filesystem::create_directory(Dolaczone);
+         std::ofstream(Dolaczone + "/strefa.conf") << "timezone = 'America/Chicago'\n";
+         S.DopiszDoKonfiguracji("include_dir = 'conf.d'");
+         S.UruchomPonownieGlowny(Opcje);
+         std::filesystem::rename(Dolaczone + "/strefa.conf", Dolaczone + "/strefa.conf.stary");
+       },
+       "America/Chicago"},
+      {"a configuration written just before the server started",
+       [&] { S.UruchomPonownieGlowny(Opcje, "timezone = 'Asia/Kolkata'"); }, "Asia/Kolkata"},
+      {"ALTER SYSTEM and a reload at once",
+       [&] {
+         S.Wykonaj("alter system set timezone = 'Australia/Sydney'");
+         S.WczytajKonfiguracje();
+       },
+       "Australia/Sydney"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    P.Przygotuj();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(S.NaGlownej("select current_setting('TimeZone')"), P.Strefa);
+    Sprawdz({P.Nazwa, Opcje, "", "hlv", P.Strefa, ""});
+  }
+}
+
+// A client may bring a zone through PGTZ, PGOPTIONS and its data source's
+// statements and libpq options at once. The zone fixed, and the one a login
+// with only its log-in works in, is still the server's, and the client's
+// environment is as it was.
+TEST_F(StrefaZWierszaPolecen, EveryZoneAClientBringsLeavesTheServersZone) {
+  S.WskazBaze(W, false,
+              {"ConnSettings = SET client_encoding TO 'WIN1250'; SET standard_conforming_strings TO off; SET "
+               "escape_string_warning TO off; SET timezone TO 'Asia/Kolkata'",
+               "pqopt = options='-c timezone=America/Chicago'"});
+  TZmiennaSrodowiska OpcjeKlienta("PGOPTIONS", "-c timezone=Asia/Tokyo");
+  for (const char* Uzytkownik : {"hlv", "zwykly"}) {
+    Sprawdz({Uzytkownik, "-c timezone=Europe/Warsaw", "", Uzytkownik, "Europe/Warsaw", ""});
+    EXPECT_STREQ(std::getenv("PGOPTIONS"), "-c timezone=Asia/Tokyo");
+  }
 }
 
 // A database the last build brought up, holding a zone, meets this build's
 // level: it keeps the zone held, and the bring-up says where the server
-// applies another (the last build fixed the file's under the command line's)
-// or where that cannot be told.
+// applies another (the last build fixed the file's under the command line's,
+// or the zone of a file put back with its old stamp) or where that cannot be
+// told.
 TEST_F(StrefaZWierszaPolecen, ADatabaseHoldingAZoneKeepsItAndIsToldWhereTheServerAppliesAnotherOrThatCannotBeTold) {
   if (HasFatalFailure()) return;
+  const std::string Uslugi = W.Dir.Path() + "/pg_service.conf";
+  std::ofstream(Uslugi) << "[strefa]\noptions=-c timezone=Asia/Tokyo\n";
   const struct {
     const char* Nazwa;
-    std::string Opcje, Ustaw, Trzymana, Uwaga;
+    std::string Opcje, Ustaw, Trzymana, Uwaga, Usluga;
   } Przypadki[] = {
       {"the file's zone fixed where the command line sets another", "-c timezone=Europe/Warsaw", "", "Etc/UTC",
        "UWAGA: znaczniki czasu bazy danych są w strefie czasowej Etc/UTC, a sesje bazy bez ustawień klienta dostają "
-       "strefę Europe/Warsaw; baza zachowuje strefę Etc/UTC"},
+       "strefę Europe/Warsaw; baza zachowuje strefę Etc/UTC", ""},
       {"the configuration changed after the server read it", "-c log_timezone=UTC",
        "alter system set timezone = 'Asia/Tokyo'", "Europe/Warsaw",
+       "UWAGA: znaczniki czasu bazy danych są w strefie czasowej Europe/Warsaw, a sesje bazy bez ustawień klienta "
+       "dostają strefę Etc/UTC; baza zachowuje strefę Europe/Warsaw", ""},
+      {"a zone the client brings to every session", "-c log_timezone=UTC", "alter system reset timezone",
+       "Europe/Warsaw",
        "UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych Europe/Warsaw: strefę sesji ustawił "
-       "klient (np. zmienną PGTZ), a plik konfiguracji serwera zmieniono po jego wczytaniu przez serwer (albo w "
-       "ciągu sekundy przed nim), więc nie wiadomo, jaką strefę serwer stosuje"},
+       "klient (np. zmienną PGTZ), a strefy stosowanej przez serwer nie można poznać: sesja bez strefy klienta (bez "
+       "PGTZ, PGOPTIONS i ustawień źródła danych) nadal ma strefę Asia/Tokyo od klienta", "strefa"},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
@@ -632,11 +726,32 @@ TEST_F(StrefaZWierszaPolecen, ADatabaseHoldingAZoneKeepsItAndIsToldWhereTheServe
     S.Wykonaj("create function hlv_strefa() returns text language sql immutable as 'select ''" + P.Trzymana +
               "''::text'; create function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
               std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+    std::unique_ptr<TZmiennaSrodowiska> Plik, Usluga;
+    if (!P.Usluga.empty()) {
+      Plik = std::make_unique<TZmiennaSrodowiska>("PGSERVICEFILE", Uslugi);
+      Usluga = std::make_unique<TZmiennaSrodowiska>("PGSERVICE", P.Usluga);
+    }
     ASSERT_EQ(PolaczJako(21, "hlv"), "");
     B.reset();
     EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Trzymana);
     EXPECT_NE(std::find(Program.begin(), Program.end(), P.Uwaga), Program.end()) << testing::PrintToString(Program);
   }
+  // The last build fixed the zone of a configuration put back with its old
+  // stamp: a later start says the server applies another.
+  S.DopiszDoKonfiguracji("timezone = 'Europe/Warsaw'");
+  S.UruchomPonownieGlowny(Opcje);
+  S.DopiszDoKonfiguracji("timezone = 'Asia/Tokyo'");
+  S.Wykonaj("create or replace function hlv_strefa() returns text language sql immutable as 'select "
+            "''Asia/Tokyo''::text'; create or replace function hlv_poziom_zgodnosci() returns integer language sql "
+            "immutable as 'select " + std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+  ASSERT_EQ(PolaczJako(21, "hlv"), "");
+  B.reset();
+  EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), "Asia/Tokyo");
+  EXPECT_NE(std::find(Program.begin(), Program.end(),
+                      "UWAGA: znaczniki czasu bazy danych są w strefie czasowej Asia/Tokyo, a sesje bazy bez ustawień "
+                      "klienta dostają strefę Europe/Warsaw; baza zachowuje strefę Asia/Tokyo"),
+            Program.end())
+      << testing::PrintToString(Program);
 }
 
 // Programs that bring up nothing (exclusion set B) connect to a database of
