@@ -399,9 +399,13 @@ void SklIntEksporter::GenerujTowary() {
     // A run that fails leaves nothing pending for the merge.
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
+    PromocjeWyslaneDodane.clear();
+    PromocjeWyslaneZakonczone.clear();
+    PromocjeWyslaneUstalone = false;
 
     // A bound stored or a product sent: the shop may hold promotions.
     const bool Wysylano = static_cast<double>(K.DataCzasOstatniejZmianyTow) != 0.0 || !TowaryWyslane.GetIsEmpty();
+    const TDateTime Zapisana = K.DataCzasOstatniejZmianyTow;
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
     K.DataCzasZmianyTowDoZapisu =
@@ -489,8 +493,17 @@ void SklIntEksporter::GenerujTowary() {
     // Given back before the stock and the records are read.
     L.reset();
 
-    if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty())
-      WczytajPromocje(Aktualne, DoWyslania, Promocje, Wysylano);
+    if (DefinicjeEksportu->ZnajdzGrupe(254)) {
+      if (!Aktualne.GetIsEmpty()) {
+        WczytajPromocje(Aktualne, DoWyslania, Promocje, Wysylano);
+        WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, Wysylano, Zapisana);
+      }
+      // Once the file is written the shop holds what it tells of each pair.
+      for (const auto& [TowId, Wewnetrzny] : Promocje)
+        for (const auto& [HarmId, P] : Wewnetrzny)
+          (P.do_usuniecia ? PromocjeWyslaneZakonczone : PromocjeWyslaneDodane)[TowId].insert(HarmId);
+      PromocjeWyslaneUstalone = true;
+    }
     if (DefinicjeEksportu->ZnajdzGrupe(236) && !DoWyslania.GetIsEmpty()) WczytajStany(DoWyslania, Stany);
     DoWyslania.AddSet(DoUsuniecia);
 
@@ -565,6 +578,62 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
                                 PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
   }
   Z.Zamknij();
+}
+
+void SklIntEksporter::WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
+                                           PointerIndexIndex& promocje, bool wysylano, TDateTime zapisana) {
+  const SkIntHLVKonfig& K = *Konfiguracja;
+  const bool Znane = PromocjeWyslaneZnane || !wysylano;
+  // The current products the shop may hold promotions of.
+  TQelSetOfIntegers Towary(100);
+  if (Znane) {
+    for (const auto& [TowId, Ids] : PromocjeWyslane)
+      if (aktualne.Contains(TowId)) Towary.Add(TowId);
+  } else {
+    for (int i = 0; i < aktualne.GetCount(); ++i)
+      if (BrakStanu || TowaryWyslane.Contains(aktualne.GetValues(i))) Towary.Add(aktualne.GetValues(i));
+  }
+  if (Towary.GetIsEmpty()) return;
+
+  // Not told what was sent: a save that took a product out of a promotion
+  // stamped the promotion, and one that is over sells nothing more. The
+  // stored bound's value stands even where its state does not read.
+  std::set<int32_t> Mozliwe;
+  if (!Znane) {
+    std::string Sql =
+        "select HarmId from HarmWpis where WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
+    if (static_cast<double>(zapisana) != 0.0) Sql += " and Zmiana >= " + TdtTools(zapisana).ToDBField(fmtSQLAnyDateTime);
+    TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+    Z.Otworz(Sql);
+    TMField* PHarmId = Z.Pole("HarmId");
+    for (; !Z.Koniec(); Z.Dalej()) Mozliwe.insert(PHarmId->GetAsInteger());
+    Z.Zamknij();
+  }
+
+  // The rows of active promotions: a promotion switched off ends too.
+  PromocjeTowarow Teraz;
+  const bool ListaWSQL = Towary.GetCount() < MaksIdWZapytaniu;
+  std::string Sql =
+      "select HC.TowId, HC.HarmId from HarmWpis HW, HarmCeny HC where HW.HarmId = HC.HarmId and HW.Aktywny = 1";
+  if (ListaWSQL) Sql += " and HC.TowId in (" + ListaIdWSQL(Towary) + " )";
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  TMField *PTowId = Z.Pole("TowId"), *PHarmId = Z.Pole("HarmId");
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = PTowId->GetAsInteger();
+    if (Towary.Contains(TowId)) Teraz[TowId].insert(PHarmId->GetAsInteger());
+  }
+  Z.Zamknij();
+
+  for (int i = 0; i < Towary.GetCount(); ++i) {
+    const int32_t TowId = Towary.GetValues(i);
+    const std::set<int32_t>& Ma = Teraz[TowId];
+    for (const int32_t HarmId : Znane ? PromocjeWyslane.at(TowId) : Mozliwe)
+      // A row the promotions' read found stands: the save came between.
+      if (!Ma.contains(HarmId) && promocje.Dodaj(TowId, HarmId, DanePromocji::Koniec(HarmId))) doWyslania.Add(TowId);
+    // From now on what it has is what the shop holds.
+    if (!Znane) PromocjeWyslaneDodane[TowId].insert(Ma.begin(), Ma.end());
+  }
 }
 
 void SklIntEksporter::ZnajdzUsunieteZBazy(TQelSetOfIntegers& towary, TQelSetOfIntegers& usuniete) {

@@ -42,6 +42,9 @@ void SklIntEksporter::WyczyscAktualneListy() {
   WyczyscListe(AktualneArtykuly);
   TowaryWyslaneDodane.Clear();
   TowaryWyslaneUsuniete.Clear();
+  PromocjeWyslaneDodane.clear();
+  PromocjeWyslaneZakonczone.clear();
+  PromocjeWyslaneUstalone = false;
 }
 
 namespace {
@@ -66,8 +69,20 @@ void SklIntEksporter::ScalWyslane() {
   Scal(AktualneArtykuly, PoprzednieArtykuly);
   TowaryWyslane.AddSet(TowaryWyslaneDodane);
   TowaryWyslane.RemoveSet(TowaryWyslaneUsuniete);
+  for (const auto& [TowId, Ids] : PromocjeWyslaneDodane) PromocjeWyslane[TowId].insert(Ids.begin(), Ids.end());
+  for (const auto& [TowId, Ids] : PromocjeWyslaneZakonczone) {
+    const auto it = PromocjeWyslane.find(TowId);
+    if (it == PromocjeWyslane.end()) continue;
+    for (const int32_t HarmId : Ids) it->second.erase(HarmId);
+  }
+  // A product deleted in the shop takes its promotions with it.
+  std::erase_if(PromocjeWyslane, [this](const auto& p) { return p.second.empty() || !TowaryWyslane.Contains(p.first); });
+  if (PromocjeWyslaneUstalone) PromocjeWyslaneZnane = true;
   TowaryWyslaneDodane.Clear();
   TowaryWyslaneUsuniete.Clear();
+  PromocjeWyslaneDodane.clear();
+  PromocjeWyslaneZakonczone.clear();
+  PromocjeWyslaneUstalone = false;
 }
 
 void SklIntEksporter::Dostarcz(TStringList& pliki) {
@@ -114,7 +129,8 @@ void SklIntEksporter::PotwierdzZamowienia() {
   // Its stamp is kept before the file can go. Without a state file there is
   // none to keep it in: one written now would pass for the full export not
   // yet sent.
-  if (FileExists(Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml")) ZapiszStan();
+  if (FileExists(Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml") && !ZapiszStan())
+    Loguj("UWAGA: Nie udało się zapisać pliku stanu w katalogu: " + Konfiguracja->KatStanow);
   Dostarcz(pliki);
   ZapiszWyslaneStatusy(potwierdzenia);
 }
@@ -242,13 +258,14 @@ bool SklIntEksporter::WykonajEksport() {
         Konfiguracja->ZapiszDateZmianyKontrahentow(ModulWykazow);
         utrwalono = true;
       }
-      if (towary) {
-        Konfiguracja->ZapiszDateZmianyTowarow(ModulWykazow);
-        utrwalono = true;
-      }
+      // The state before the products' bound: the promotions a product was
+      // sent here are known from the state alone when it leaves them, and
+      // until that bound is stored the next cycle sends them again.
       Loguj("Zapisywanie aktualnego stanu");
-      ZapiszStan();
+      if (!ZapiszStan())
+        throw Exception("UWAGA: Nie udało się zapisać pliku stanu w katalogu: " + Konfiguracja->KatStanow);
       utrwalono = true;
+      if (towary) Konfiguracja->ZapiszDateZmianyTowarow(ModulWykazow);
       Dostarcz(pliki);
       Loguj("Eksport zakończono");
       wynik = true;
@@ -281,6 +298,40 @@ const TQXmlNode* Dziecko(const TQXmlNode& wezel, const std::string& nazwa) {
 }
 
 int32_t Calkowita(const std::string& tekst) { return StrToIntDef(Trim(tekst), -1); }
+
+// "product:promotion,promotion;..." for every product with promotions.
+std::string TekstPromocji(const SklIntEksporter::PromocjeTowarow& promocje) {
+  std::string t;
+  for (const auto& [towId, ids] : promocje) {
+    if (!t.empty()) t += ';';
+    t += IntToStr(towId) + ':';
+    for (auto it = ids.begin(); it != ids.end(); ++it) t += (it == ids.begin() ? "" : ",") + IntToStr(*it);
+  }
+  return t;
+}
+
+// A pair that does not read would be an end never told: the whole state is
+// refused as damaged.
+SklIntEksporter::PromocjeTowarow CzytajPromocjeWyslane(const std::string& tekst) {
+  SklIntEksporter::PromocjeTowarow w;
+  auto Id = [](const std::string& t) {
+    const int32_t id = StrToIntDef(t, -1);
+    if (id < 0 || IntToStr(id) != t) throw Exception("Nie udało się odczytać promocji już wysłanych: " + t);
+    return id;
+  };
+  TStringList towary, ids;
+  TxTools(tekst).ParseLineFields(&towary, ';');
+  for (int i = 0; i < towary.Count(); ++i) {
+    const size_t dwukropek = towary[i].find(':');
+    if (dwukropek == std::string::npos)
+      throw Exception("Nie udało się odczytać promocji już wysłanych: " + towary[i]);
+    std::set<int32_t>& p = w[Id(towary[i].substr(0, dwukropek))];
+    TxTools(towary[i].substr(dwukropek + 1)).ParseLineFields(&ids, ',');
+    for (int j = 0; j < ids.Count(); ++j) p.insert(Id(ids[j]));
+    if (p.empty()) throw Exception("Nie udało się odczytać promocji już wysłanych: " + towary[i]);
+  }
+  return w;
+}
 
 // The decimal mark of the file is the configured one; either mark is taken,
 // so a file written under another setting reads the same.
@@ -320,6 +371,8 @@ void SklIntEksporter::WyczyscStan() {
   WyczyscListe(PoprzednieArtykuly);
   PoprzednieDaneSklepu = DaneSklepu{};
   TowaryWyslane.Clear();
+  PromocjeWyslane.clear();
+  PromocjeWyslaneZnane = false;
 }
 
 bool SklIntEksporter::WczytajStan(bool loguj) {
@@ -364,11 +417,21 @@ bool SklIntEksporter::ParsujStan(std::string tekst, bool loguj) {
   } catch (const std::exception& e) {
     throw Exception("Nie udało się sparsować danych towarów już wysłanych: " + ExceptionMessage(&e));
   }
-  // A state written before the stamps were kept has none.
+  // A state written before the stamps were kept has none, and one written
+  // before the promotions sent were kept has neither them: they are not
+  // known.
   if (!Trim(tekst).empty()) {
     TQXmlNode wezel;
     wezel.Parse(tekst);
     if (AnsiSameText(wezel.GetName(), "Znaczniki_plikow")) ZnacznikiPlikow.Dolacz(wezel.GetText());
+  }
+  if (!Trim(tekst).empty()) {
+    TQXmlNode wezel;
+    wezel.Parse(tekst);
+    if (!AnsiSameText(wezel.GetName(), "Promocje_wyslane") || wezel.GetChildCount() > 0)
+      throw Exception("Nie udało się odczytać promocji już wysłanych: " + wezel.GetName());
+    PromocjeWyslane = CzytajPromocjeWyslane(wezel.GetText());
+    PromocjeWyslaneZnane = true;
   }
   if (!wyslane.empty()) {
     TStringList pola;
@@ -505,7 +568,7 @@ bool SklIntEksporter::ParsujStan(std::string tekst, bool loguj) {
   return true;
 }
 
-void SklIntEksporter::ZapiszStan() {
+bool SklIntEksporter::ZapiszStan() {
   XmlEksport pisarz;
   pisarz.Inicjuj(DefinicjeEksportu, Konfiguracja, nullptr);
 
@@ -514,8 +577,10 @@ void SklIntEksporter::ZapiszStan() {
     if (i > 0) wyslane += ';';
     wyslane += IntToStr(TowaryWyslane.GetValues(i));
   }
-  const std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>\r\n<Znaczniki_plikow>" +
-                            ZnacznikiPlikow.Tekst() + "</Znaczniki_plikow>";
+  std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>\r\n<Znaczniki_plikow>" +
+                      ZnacznikiPlikow.Tekst() + "</Znaczniki_plikow>";
+  // What is not known is not written: read back it stays unknown.
+  if (PromocjeWyslaneZnane) linia += "\r\n<Promocje_wyslane>" + TekstPromocji(PromocjeWyslane) + "</Promocje_wyslane>";
 
   pisarz.DodajDaneSklepu(PoprzednieDaneSklepu);
   pisarz.DodajJednostkiMiary(PoprzednieJednostki);
@@ -530,6 +595,5 @@ void SklIntEksporter::ZapiszStan() {
   pisarz.DodajKategorie(PoprzednieKategorie);
   pisarz.DodajArtykuly(PoprzednieArtykuly);
   pisarz.ZbudujDokument();
-  if (!pisarz.ZapiszPlikStanu(linia))
-    Loguj("UWAGA: Nie udało się zapisać pliku stanu w katalogu: " + Konfiguracja->KatStanow);
+  return pisarz.ZapiszPlikStanu(linia);
 }

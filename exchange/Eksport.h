@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TStringList;
 
 class SklIntEksporter {
 public:
+  // Product id -> ids of promotions.
+  using PromocjeTowarow = std::map<int32_t, std::set<int32_t>>;
+
   SklIntEksporter(TDmHLVWDWykazy* modulWykazow, SkIntHLVKonfig* konfiguracja, DefinicjePol* definicjePotwierdzen,
                   DefinicjePol* definicjeEksportu, TZdarzenieLogu zdarzenieLogu);
   ~SklIntEksporter();
@@ -44,7 +48,8 @@ public:
   static bool CzyPelnyDokument(const std::string& tekst);
   // The text of the node's child tagged as the export tree's element id.
   std::string TekstPola(const TQXmlNode& wezel, int32_t id) const;
-  void ZapiszStan();
+  // False when the file could not be written.
+  bool ZapiszStan();
 
   // ------------------------------------------------ dictionary generators
   void GenerujDaneSklepu();
@@ -76,6 +81,13 @@ public:
   // sends the promotions that ended too.
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
                        bool wysylano);
+  // Files the end of every promotion a current product was sent and has no
+  // row in now, and adds the product to those to send. Where the state does
+  // not tell what was sent and the shop was sent to before (wysylano), any
+  // promotion not over and changed since the stored bound zapisana may have
+  // held a product sent before.
+  void WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
+                            bool wysylano, TDateTime zapisana);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
   // read (the id list under the same limit as the stock's).
@@ -152,6 +164,16 @@ public:
   // export file holding them is written, so a failed write loses nothing.
   TQelSetOfIntegers TowaryWyslaneDodane{100};
   TQelSetOfIntegers TowaryWyslaneUsuniete{100};
+  // The promotions each sent product was sent running and not yet told the
+  // end of; kept in the state file.
+  PromocjeTowarow PromocjeWyslane;
+  // False where the state does not tell them: one of an earlier release, or
+  // none beside a shop sent to before.
+  bool PromocjeWyslaneZnane = false;
+  // The product generator's changes of them, applied with the sent set;
+  // Ustalone: once applied they are known.
+  PromocjeTowarow PromocjeWyslaneDodane, PromocjeWyslaneZakonczone;
+  bool PromocjeWyslaneUstalone = false;
   // Products whose rows were found gone and sent as deleted: the product
   // buffer keeps such a row until it is loaded anew, and it must not count
   // as current and be sent as deleted in every cycle.

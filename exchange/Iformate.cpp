@@ -101,6 +101,12 @@ DanePromocji::DanePromocji(int32_t id_promocji, bool do_usuniecia, int32_t typ_p
       cena_prom_hurtowa(cena_prom_hurtowa), cena_prom_nocna(cena_prom_nocna), cena_prom_dodatkowa(cena_prom_dodatkowa),
       data_aktualizacji(data_aktualizacji) {}
 
+DanePromocji DanePromocji::Koniec(int32_t id_promocji) {
+  DanePromocji d(id_promocji, true, 0, std::string(), TDateTime(0.0), TDateTime(0.0), 0, 0, 0, 0, TDateTime(0.0));
+  d.TylkoKoniec = true;
+  return d;
+}
+
 DaneStanuMagazynu::DaneStanuMagazynu(double stan_magazynu, double blokada_stanu, double cena_magazynowa,
                                      double stan_magazynu_min, double stan_magazynu_max, double rezerwacja_ilosci)
     : stan_magazynu(stan_magazynu), blokada_stanu(blokada_stanu), cena_magazynowa(cena_magazynowa),

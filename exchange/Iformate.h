@@ -261,8 +261,12 @@ struct DanePromocji {
                TDateTime termin_prom_od, TDateTime termin_prom_do, double cena_prom_detaliczna,
                double cena_prom_hurtowa, double cena_prom_nocna, double cena_prom_dodatkowa,
                TDateTime data_aktualizacji);
+  // The end of a promotion for a product whose row in it is gone: nothing of
+  // it is known but its id.
+  static DanePromocji Koniec(int32_t id_promocji);
   int32_t id_promocji;
   bool do_usuniecia;  // the promotion is not active
+  bool TylkoKoniec = false;  // a record of Koniec: its other fields say nothing
   int32_t typ_promocji;
   std::string opis_promocji;
   TDateTime termin_prom_od;

@@ -1333,6 +1333,9 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
         if (!promocjeTowaru) return false;
         for (const auto& [promId, p] : *promocjeTowaru) {
           DodajGrupe(el, FDrzewo, 254, [&](int32_t e, ZapisRekordu& x) {
+            // An end known by its id alone keeps every field, empty, as a
+            // product deleted outright does.
+            if (p.TylkoKoniec && e > 256 && e <= 265) return true;
             switch (e) {
               case 255: x.SetText(static_cast<int32_t>(p.id_promocji)); return true;
               case 256: x.SetText(TakNie(p.do_usuniecia)); return true;

@@ -34,6 +34,7 @@ foreach(test_cost IN ITEMS
     "AwarieImportu.AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheRest=11"
     "AwarieImportu.AStopRequestAtAnyMomentOfAFetchLosesNothing=11"
     "DwieKopie.TwoCopiesImportingOneFileAtOnceStoreEveryOrderOnce=25"
+    "Cykl.AProductTakenOutOfAPromotionIsToldItsEndOnce=28"
     "RejestracjaUrzadzen.TheSchedulesSecondPageKeepsTheMargins=30"
     "RejestracjaUrzadzen.AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepOffTheTablesEdge=16"
     "RejestracjaUrzadzen.TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate=13"

@@ -457,7 +457,12 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
 // ------------------------------------------------------------ products
 
 struct Towary : GeneratoryNaBazie {
-  Towary() { K.EkspPromocjeZawsze = false; }
+  // A state of this release: it tells the promotions sent, none unless a
+  // test says so.
+  Towary() {
+    K.EkspPromocjeZawsze = false;
+    E->PromocjeWyslaneZnane = true;
+  }
   void Wyslane(const Idy& ids) {
     E->TowaryWyslane.Clear();
     for (int id : ids) E->TowaryWyslane.Add(id);
@@ -776,6 +781,39 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     ASSERT_EQ(S.Otwarte.size(), 1u);
     EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);
+    EXPECT_EQ(DoWyslania.GetCount(), Ile);
+  }
+}
+
+// A product is told the end of a promotion it was sent and has no row of
+// now, found by one read of the rows its products have: their ids in the
+// statement below 255 products, the whole table read and filtered here from
+// 255 on.
+TEST_F(Towary, EndsOfPromotionsAreFoundByTheRowsTheProductsHaveNowInOneRead) {
+  S.W.Sql->Exec(
+      "insert into HarmCeny (HarmId, TowId, CenaDet) select 301, g, 1 from generate_series(1000, 1300) g;"
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (305, 1, 'Zima', 1, '2024-01-01', '2024-01-01', '2099-02-01')");
+  for (int Ile : {254, 255}) {
+    SCOPED_TRACE(Ile);
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100);
+    E->PromocjeWyslane.clear();
+    for (int i = 0; i < Ile; ++i) {
+      Aktualne.Add(1000 + i);
+      E->PromocjeWyslane[1000 + i] = {301, 305};
+    }
+    E->PromocjeWyslaneZnane = true;
+    PointerIndexIndex Promocje;
+    S.Wyczysc();
+    E->WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, true, 0);
+    ASSERT_EQ(S.Otwarte.size(), 1u);
+    EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
+    EXPECT_EQ(Promocje.Ilosc(), Ile);
+    for (const auto& [TowId, W] : Promocje) {
+      ASSERT_EQ(W.size(), 1u) << TowId;
+      EXPECT_TRUE(W.begin()->second.TylkoKoniec && W.begin()->second.do_usuniecia) << TowId;
+      EXPECT_EQ(W.begin()->first, 305) << TowId;
+    }
     EXPECT_EQ(DoWyslania.GetCount(), Ile);
   }
 }

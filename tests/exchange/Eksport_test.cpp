@@ -21,6 +21,8 @@
 
 #include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
 #include "exchange/Import.h"
 #include "library/core/Qxml.h"
@@ -199,6 +201,55 @@ TEST_F(PlikStanu, WrittenStateReadsBackIntoEqualListsWithEitherDecimalMark) {
   b->TowaryWyslane.Add(3);
   EXPECT_TRUE(b->WczytajStan());
   EXPECT_EQ(b->TowaryWyslane.GetCount(), 0);
+}
+
+// The promotions each product was sent read back as written. A state
+// without them (one of the previous release) does not tell them and writes
+// none back; one whose pairs do not read is refused as damaged: taken for
+// none sent, the ends of those pairs would never be told.
+TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) {
+  auto a = Nowy();
+  a->TowaryWyslane.Add(5);
+  a->TowaryWyslane.Add(12);
+  a->PromocjeWyslane = {{5, {301, 7}}, {12, {301}}};
+  a->PromocjeWyslaneZnane = true;
+  ASSERT_TRUE(a->ZapiszStan());
+  EXPECT_TRUE(Czytaj(Sciezka()).ends_with(
+      "<Znaczniki_plikow>;</Znaczniki_plikow>\r\n<Promocje_wyslane>5:7,301;12:301</Promocje_wyslane>\r\n"));
+  auto b = Nowy();
+  ASSERT_TRUE(b->WczytajStan());
+  EXPECT_TRUE(b->PromocjeWyslaneZnane);
+  EXPECT_EQ(b->PromocjeWyslane, a->PromocjeWyslane);
+
+  // None sent, and not known.
+  const std::string poprzedni = Stan("", "<Towary_wyslane>5</Towary_wyslane>\r\n<Znaczniki_plikow>;</Znaczniki_plikow>\r\n");
+  const struct {
+    const char* co;
+    std::string tresc;
+    bool znane;
+  } czytelne[] = {
+      {"none sent", poprzedni + "<Promocje_wyslane></Promocje_wyslane>\r\n", true},
+      {"the previous release's state", poprzedni, false},
+  };
+  for (const auto& p : czytelne) {
+    SCOPED_TRACE(p.co);
+    Zapisz(Sciezka(), p.tresc);
+    auto e = Nowy();
+    e->PromocjeWyslane = {{1, {2}}};
+    ASSERT_TRUE(e->WczytajStan());
+    EXPECT_EQ(e->PromocjeWyslaneZnane, p.znane);
+    EXPECT_TRUE(e->PromocjeWyslane.empty());
+    ASSERT_TRUE(e->ZapiszStan());
+    EXPECT_EQ(Czytaj(Sciezka()).find("<Promocje_wyslane>") != std::string::npos, p.znane);
+  }
+
+  for (const char* zle : {"5:x", "5:", "5", "x:301", "5:301;;12:301", "-5:301", "5:301,-7", "<a>5</a>"}) {
+    SCOPED_TRACE(zle);
+    Zapisz(Sciezka(), poprzedni + "<Promocje_wyslane>" + zle + "</Promocje_wyslane>\r\n");
+    EXPECT_ANY_THROW(Nowy()->WczytajStan());
+  }
+  Zapisz(Sciezka(), poprzedni + "<Promocje>5:301</Promocje>\r\n");
+  EXPECT_ANY_THROW(Nowy()->WczytajStan());
 }
 
 TEST_F(PlikStanu, NoFileMeansAFullExportAndAFileClearsIt) {
@@ -912,6 +963,174 @@ TEST_F(Cykl, APromotionEndedBeforeAReadFromTheBeginningReachesTheShop) {
     EXPECT_EQ(Konce(), (Teksty{"101 " + Dzien, "102 " + Dzien})) << ::testing::PrintToString(Log);
     EXPECT_EQ(Uwagi, P.Stan ? 1 : 0);
   }
+}
+
+// The promotion records of the last file for one promotion: "product
+// promotion Y/N", an end told by its ids alone marked so.
+Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
+  Teksty v;
+  TQXmlNode wykazy, towary, promocje;
+  if (!d.GetChildByName("wykazy", &wykazy) || !wykazy.GetChildByName("towary", &towary)) return v;
+  for (int i = 0; i < towary.GetChildCount(); ++i) {
+    const TQXmlNode* t = towary.ChildAt(i);
+    if (!t->GetChildByName("promocje", &promocje)) continue;
+    for (int j = 0; j < promocje.GetChildCount(); ++j) {
+      const TQXmlNode* p = promocje.ChildAt(j);
+      if (p->GetChildText("id_promocji") != harmId) continue;
+      v.push_back(t->GetChildText("towar_id") + " " + harmId + " " + p->GetChildText("do_usuniecia") +
+                  (p->GetChildText("opis_promocji").empty() && p->GetChildText("termin_prom_do").empty() ? " bez danych"
+                                                                                                       : ""));
+    }
+  }
+  return v;
+}
+
+// A product taken out of a running promotion is told the end of it at the
+// next cycle, once: by the promotion's window save (which deletes the
+// promotion's rows, inserts the others and stamps it), by hand with or
+// without that stamp, or with the whole promotion deleted; where the state
+// stored beside the bound is known, and where it is not and the cycle reads
+// from the beginning. The export knows which promotions it sent each product;
+// told, it forgets the pair: no later cycle, a read from the beginning
+// included, sends it again.
+TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
+  const std::string Uszkodz = "update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) "
+                              "where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
+  // A later second on the server's clock than its last change, with room
+  // for the bound's rounding: the next cycle sees the change, the one after
+  // it not again.
+  auto Odczekaj = [&] {
+    const std::string T = S.W.Scalar("select localtimestamp::text");
+    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  auto Sql = [&](const std::string& T) { return [&, T] { S.W.Sql->Exec(T); }; };
+  auto Okno = [&] {
+    auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(S.M.get());
+    H->Wczytaj(301);
+    ASSERT_TRUE(H->UsunTowar(102));
+    H->Zapisz();
+  };
+  const std::string Wyjmij = "delete from HarmCeny where HarmId = 301 and TowId = 102";
+  const std::string Stempel = "; update HarmWpis set Zmiana = getdate() where HarmId = 301";
+  const std::string Usun = "delete from HarmCeny where HarmId = 301; delete from HarmWpis where HarmId = 301";
+  const struct {
+    const char* Co;
+    std::function<void()> Zmiana;
+    bool Nieznany;  // the state stored beside the products' bound damaged
+    Teksty Konce;
+  } Przypadki[] = {
+      {"the window's save", Okno, false, {"101 301 N", "102 301 Y bez danych"}},
+      {"the window's save, the bound's state unknown", Okno, true, {"101 301 N", "102 301 Y bez danych"}},
+      {"by hand with the stamp", Sql(Wyjmij + Stempel), false, {"101 301 N", "102 301 Y bez danych"}},
+      {"by hand with the stamp, the bound's state unknown", Sql(Wyjmij + Stempel), true,
+       {"101 301 N", "102 301 Y bez danych"}},
+      {"by hand without the stamp", Sql(Wyjmij), false, {"102 301 Y bez danych"}},
+      {"by hand without the stamp, the bound's state unknown", Sql(Wyjmij), true,
+       {"101 301 N", "102 301 Y bez danych"}},
+      {"the promotion deleted", Sql(Usun), false, {"101 301 Y bez danych", "102 301 Y bez danych"}},
+      {"the promotion deleted, the bound's state unknown", Sql(Usun), true,
+       {"101 301 Y bez danych", "102 301 Y bez danych"}},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    // The shop holds the promotion running for both products.
+    S.W.Sql->Exec(
+        "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+        "select 301, 1, 'Wiosna', 1, getdate(), '2024-03-06', '2099-12-31' "
+        "where not exists (select 1 from HarmWpis where HarmId = 301);"
+        "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) select 301, t, 2.99, 2.5, 2.7, 3.1 "
+        "from (values (101), (102)) v(t) where not exists (select 1 from HarmCeny where HarmId = 301 and TowId = t);"
+        "update HarmWpis set Zmiana = getdate() where HarmId = 301");
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(Konce(Ostatni(), "301"), (Teksty{"101 301 N", "102 301 N"}));
+
+    P.Zmiana();
+    if (P.Nieznany) S.W.Sql->Exec(Uszkodz);
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), "301"), P.Konce) << ::testing::PrintToString(Log);
+    EXPECT_EQ(UwagiStanu(), P.Nieznany ? 1 : 0);
+
+    // Told once: not by the cycles after it (a read of all leaves the
+    // deletion of an inactive product it sent for the next), nor by a read
+    // from the beginning.
+    for (const bool Od : {false, false, true}) {
+      if (Od) S.W.Sql->Exec(Uszkodz);
+      const size_t Ile = Eksporty().size();
+      if (!Uruchom()) continue;
+      ASSERT_GT(Eksporty().size(), Ile);
+      for (const std::string& K : Konce(Ostatni(), "301")) EXPECT_TRUE(K.ends_with(" N")) << Od << " " << K;
+    }
+  }
+}
+
+// A state of the previous release tells which products were sent, not which
+// promotions each was sent: any promotion not over and changed since the
+// stored bound may have held any of them. A save that took a product out of
+// one before the start on such a state stamped it: every sent product not in
+// it now is told its end, once, and from then on the state tells the pairs.
+TEST_F(Cykl, AStartOnAStateThatDoesNotTellThePromotionsSentTellsTheEndsOfThoseChangedSince) {
+  const struct {
+    const char* Co;
+    bool StanGranicy;  // the bound's state of the previous release's form too
+  } Przypadki[] = {{"the bound's state as stored", false}, {"the bound's state of the previous release", true}};
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    // A first export of the promotion with both products.
+    fs::remove(K.KatStanow + "/Stan.xml");
+    S.W.Sql->Exec("delete from Konfig where ParGrupa like 'SklepInternetowy_%';"
+                  "insert into HarmCeny (HarmId, TowId, CenaDet) select 301, 102, 1.99 "
+                  "where not exists (select 1 from HarmCeny where HarmId = 301 and TowId = 102)");
+    K.DataCzasOstatniejZmianyTow = K.DataCzasOstatniejZmianyKontr = 0;
+    K.StanGranicyTow = K.StanGranicyKontr = "";
+    Start();
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(Konce(Ostatni(), "301"), (Teksty{"101 301 N", "102 301 N"}));
+    ASSERT_NE(Stan().find("<Promocje_wyslane>101:301;102:301</Promocje_wyslane>"), std::string::npos) << Stan();
+
+    // The previous release's state, and its save.
+    const std::string Stary = std::regex_replace(Stan(), std::regex("\r\n<Promocje_wyslane>.*</Promocje_wyslane>"), "");
+    Zapisz(K.KatStanow + "/Stan.xml", Stary);
+    if (P.StanGranicy)
+      S.W.Sql->Exec("update Konfig set ParWartosc = regexp_replace(ParWartosc, ' #[0-9a-f]+$', '') "
+                    "where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(S.M.get());
+    H->Wczytaj(301);
+    ASSERT_TRUE(H->UsunTowar(102));
+    H->Zapisz();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Start();
+    ASSERT_FALSE(E->PromocjeWyslaneZnane);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), "301"),
+              (Teksty{"101 301 N", "102 301 Y bez danych", "103 301 Y bez danych", "105 301 Y bez danych"}));
+    EXPECT_TRUE(E->PromocjeWyslaneZnane);
+    EXPECT_NE(Stan().find("<Promocje_wyslane>101:301</Promocje_wyslane>"), std::string::npos) << Stan();
+    Uruchom();
+    EXPECT_FALSE(Uruchom());
+  }
+}
+
+// The state is written before the products' bound, and a state that cannot
+// be written stores no products' bound: a bound stored past a file whose
+// state was lost would leave a promotion that file sent a product unknown
+// when the product leaves it. The next cycle sends the products again and
+// keeps what it sent.
+TEST_F(Cykl, AStateThatCannotBeWrittenStoresNoProductsBound) {
+  fs::create_directories(K.KatStanow + "/Stan.xml/zajety");
+  EXPECT_THROW(Uruchom(), Exception);
+  EXPECT_EQ(K.DataCzasOstatniejZmianyTow, 0);
+  EXPECT_EQ(S.W.Count("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Towar' and "
+                      "ParNazwa = 'DataCzasOstatniejZmianyTow'"),
+            0);
+  fs::remove_all(K.KatStanow + "/Stan.xml");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+  EXPECT_NE(Stan().find("<Promocje_wyslane>101:301;102:301</Promocje_wyslane>"), std::string::npos) << Stan();
 }
 
 // The stored bound state vouches for the bound it was stored beside. One row
