@@ -842,13 +842,12 @@ bool SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, c
   Rejestr[klucz] = w;
   ZapiszRejestr();
   if (!ftp.Przemianuj(nazwa, odlozona)) {
-    // The line gone before the answer, the rename may have been made: the
-    // line written stays, and the next run's listing tells which name the
-    // file has (OdpowiedzOdlozonym), as it does for a take.
-    if (!ftp.Polaczona()) return false;
-    Rejestr.erase(klucz);
-    ZapiszRejestr();
-    return true;
+    // The rename may have been made all the same: the line gone before the
+    // answer, or a server that renames and then answers an error. The line
+    // written stays, and the next run's listing tells which name the file
+    // has (OdpowiedzOdlozonym), as it does for a take. A refusal is the
+    // file's own: the run goes on.
+    return ftp.Polaczona();
   }
   Rejestr.erase(KluczSerwera + nazwa);
   ZapiszRejestr();

@@ -1311,6 +1311,55 @@ TEST_F(CyklImportu, ACommandWhoseAnswerIsLostIsFinishedByTheNextRunFromWhatTheSe
   }
 }
 
+// A server may carry out a rename and answer it with an error all the same.
+// A damaged file being set aside so lost the record's line, the log saying
+// the rename failed: the file stayed aside on the server, never answered. A
+// refused rename is checked by the next run's listing, as a lost answer is:
+// the file is answered once from the name it has, or judged again under its
+// own where it kept it.
+TEST_F(CyklImportu, ASetAsideRenameAnsweredWithAnErrorIsFinishedByTheNextRunFromWhatTheServerHolds) {
+  for (const bool Wykonane : {true, false}) {
+    SCOPED_TRACE(Wykonane ? "renamed, then refused" : "refused, not renamed");
+    hlvtest::TempDir Korzen;
+    auto NaSerwerze = [&] {
+      std::vector<std::string> Nazwy;
+      for (const auto& E : fs::directory_iterator(Korzen.Path())) Nazwy.push_back(E.path().filename().string());
+      return Nazwy;
+    };
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Zepsuty);
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "", "RNTO hlv2www_err_", Wykonane, "550 Rename failed.");
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    const auto Program = Importer();
+    // It waits first, and stands long enough to be called damaged.
+    Program->WykonajImport();
+    Minuty += MinutyUszkodzonego;
+    Log.clear();
+    Program->WykonajImport();
+    EXPECT_TRUE(Zalogowano("Nie powiod\xB3o si\xEA: zmiana nazwy pliku: imp_dok_0001_a.xml na hlv2www_err_"));
+    EXPECT_EQ(NaSerwerze(), std::vector<std::string>{Wykonane ? "hlv2www_err_imp_dok_0001_a.xml" : "imp_dok_0001_a.xml"});
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+
+    Log.clear();
+    EXPECT_TRUE(Program->WykonajImport());
+    for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
+    EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+    EXPECT_EQ(NaSerwerze(), std::vector<std::string>{"hlv2www_err_imp_dok_0001_a.xml"});
+    // Answered once: a later run, of this copy or a new one, finds nothing.
+    const auto Nowy = Importer();
+    for (SklIntImporter* Kolejny : {Program.get(), Nowy.get()}) {
+      Log.clear();
+      EXPECT_FALSE(Kolejny->WykonajImport());
+      EXPECT_TRUE(Zalogowano("Nie znaleziono"));
+    }
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  }
+}
+
 // A local order file whose name the disk holds decomposed (an "o" and a
 // separate accent, as some systems write it) has no CP1250 form: it was left
 // out of every listing, said only on the standard error, and its orders never
