@@ -328,6 +328,84 @@ TEST_F(CyklImportu, ADamagedRecordIsToldOnceAndItsLinesThatReadStillHold) {
   }
 }
 
+// A line of the record cut at a tab has the field count of an earlier
+// release's form and was read as one without a word: cut after its 8th tab
+// (the previous release's 9 fields) or its 11th (12 fields, before the last
+// one was added) it lost the flag that keeps a file read whose archive copy
+// failed, and that file, its only copy, was deleted. Every release ended
+// each line with CR LF and each flag with its digit: a cut line is damage,
+// told once, and the file it kept is read again, never deleted unkept; the
+// earlier releases' whole lines read as before.
+TEST_F(CyklImportu, ARecordLineCutAtATabIsDamageAndNeverDropsTheFlagThatKeepsAFile) {
+  K.KopiaDoArchiwum = true;
+  K.KatArchiwum = KatImportu + "/brak";  // no such folder: the copy failed
+  const std::string Nazwa = "hlv2www_L1_imp_dok_0001_a.xml";
+  // Each case's file holds an order of its own, of one size.
+  const size_t Rozmiar = Plik("100").size();
+  const std::string Poczatek = "wczytany\t" + Nazwa + "\timp_dok_0001_a.xml\t\t" + std::to_string(Rozmiar) +
+                               "\t-1\t0123456789abcdef\t0";
+  const std::string Caly = Poczatek + "\t\t0\t0\t1\t0";  // kept, of this release
+  // Up to and with the n-th tab.
+  auto DoTabu = [&](int N) {
+    size_t P = 0;
+    for (int I = 0; I < N; ++I) P = Caly.find('\t', P) + 1;
+    return Caly.substr(0, P);
+  };
+  const std::string Inny =
+      "wczytany\thlv2www_L1_imp_dok_0001_b.xml\timp_dok_0001_b.xml\t\t10\t-1\t0123456789abcdef\t0\t\t0\t0\t0\t0\r\n";
+  struct Przypadek {
+    std::string Co;
+    std::string Tekst;
+    bool Uszkodzony;
+  };
+  std::vector<Przypadek> Przypadki = {
+      {"whole, of this release", Caly + "\r\n", false},
+      {"whole, of the release before the last field", Caly.substr(0, Caly.size() - 2) + "\r\n", false},
+      {"whole, of the previous release", Poczatek + "\t1\r\n", false},
+      {"cut before its 12th tab, at the record's end", DoTabu(12).substr(0, DoTabu(12).size() - 1), true},
+  };
+  for (int N : {8, 11, 12}) {
+    Przypadki.push_back({"cut after its " + std::to_string(N) + "th tab, at the record's end", DoTabu(N), true});
+    Przypadki.push_back({"cut after its " + std::to_string(N) + "th tab, a line after it", DoTabu(N) + "\r\n" + Inny, true});
+  }
+  const fs::path Wlasny = fs::path(KatImportu) / Pobrane;
+  int Id = 100;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const std::string Bajty = Plik(std::to_string(++Id));
+    ASSERT_EQ(Bajty.size(), Rozmiar);
+    fs::remove_all(Wlasny);
+    fs::create_directories(Wlasny);
+    ZapiszDo(Wlasny / Nazwa, Bajty);
+    ZapiszDo(Wlasny / "przejete.txt", P.Tekst);
+    const int Bylo = Zamowien();
+    Log.clear();
+    const auto Program = Importer();
+    Program->WykonajImport();
+    Program->WykonajImport();
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [&](const std::string& L) {
+                              return L.rfind("UWAGA! Lista plik\xF3w przej\xEAtych " + (Wlasny / "przejete.txt").string() +
+                                                 " jest uszkodzona: ",
+                                             0) == 0;
+                            }),
+              P.Uszkodzony ? 1 : 0);
+    if (P.Uszkodzony) {
+      // Read again (its orders stored once), its copy failing again: kept
+      // aside, whole.
+      EXPECT_EQ(Zamowien(), Bylo + 1);
+      EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Bajty);
+      fs::remove(KatImportu + "/imp_dok_0001_a.xml_arch");
+    } else {
+      EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+      EXPECT_EQ(Zamowien(), Bylo);
+      ASSERT_TRUE(fs::exists(Wlasny / Nazwa));
+      EXPECT_EQ(ReadFileBytes((Wlasny / Nazwa).string()), Bajty);
+    }
+    EXPECT_EQ(Pliki(), P.Uszkodzony ? std::vector<std::string>{} : std::vector<std::string>{Pobrane});
+  }
+}
+
 // A file the shop is still uploading under its name does not read yet. Met
 // half-way, it used to be taken and, after a few runs, answered with its
 // partial copy as damaged and deleted on the server while the rest was still
