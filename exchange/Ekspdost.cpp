@@ -129,13 +129,18 @@ bool SklIntEksporter::WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool
       return false;
     }
     if (status == OdmowaPliku) {
-      // Refused for itself, the line standing: the files after it go, and
-      // the refusal is told once while its reason stays the same.
-      odmowa = true;
+      // Refused for itself, the line standing: told once while its reason
+      // stays the same. The answers and the extra files stand each alone and
+      // the files after it go; the export's own files carry changes the shop
+      // applies in their order, and wait behind it.
+      const bool osobny = dodatkowyKatalog || AnsiStartsStr("err_" + Konfiguracja->PrefiksImportu, ExtractFileName(plik));
       std::string& powiedziano = OdmowySerwera[plik];
       if (powiedziano != komunikat)
-        Loguj("UWAGA! " + komunikat + "Plik " + plik + " zostaje do następnego wysyłania, następne pliki są wysyłane.");
+        Loguj("UWAGA! " + komunikat + "Plik " + plik + " zostaje do następnego wysyłania" +
+              (osobny ? ", następne pliki są wysyłane." : " razem z następnymi plikami eksportu."));
       powiedziano = komunikat;
+      if (!osobny) return false;
+      odmowa = true;
       continue;
     }
     if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);

@@ -91,8 +91,8 @@ public:
   int ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie);
   // Without a list: everything waiting in the export folder.
   bool WyslijPlikiEksportu(TStringList* pliki = nullptr);
-  // True when at least one file was sent and none failed. A file the server
-  // refuses for itself holds back no other.
+  // True when at least one file was sent and none failed. An answer or an
+  // extra file the server refuses for itself holds back no other.
   bool WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool dodatkowyKatalog);
   void KopiujPlikDoArchiwum(const std::string& plik);
   void KopiujDoArchiwum(TStringList* pliki);

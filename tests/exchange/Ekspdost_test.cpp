@@ -295,6 +295,32 @@ TEST_F(Dostawa, AnAnswerTheServerRefusesIsToldOnceAndHoldsBackNoOther) {
   EXPECT_EQ(Nazwy(archiwum).size(), inne.size() + 1);
 }
 
+// The export's files carry changes the shop applies in their order: one the
+// server refuses holds back the later ones, which would otherwise be
+// overwritten by it once it goes; it too is told once, not at every cycle.
+TEST_F(Dostawa, AnExportFileTheServerRefusesHoldsBackTheLaterOnesAndIsToldOnce) {
+  const std::string pierwszy = "exp_wyk_0001_20240101080000.xml", drugi = "exp_wyk_0001_20240102080000.xml";
+  Zapisz(W(pierwszy), "1");
+  Zapisz(W(drugi), "2");
+  fs::create_directories(zdalny / (pierwszy + "_tmp"));
+  for (int i = 0; i < 3; ++i) {
+    log.clear();
+    EXPECT_FALSE(e.WyslijPlikiEksportu());
+    EXPECT_EQ(log.size(), i == 0 ? 2u : 1u);
+    if (i == 0) {
+      EXPECT_EQ(log[1], "UWAGA!  Serwer ftp odmówił zapisu pliku " + pierwszy +
+                            "_tmp: 550 Is a directory.  Błąd wysyłania paczki. Plik " + W(pierwszy) +
+                            " zostaje do następnego wysyłania razem z następnymi plikami eksportu.");
+    }
+    EXPECT_EQ(Nazwy(wysylka), (std::set<std::string>{pierwszy, drugi}));
+  }
+  fs::remove(zdalny / (pierwszy + "_tmp"));
+  EXPECT_TRUE(e.WyslijPlikiEksportu());
+  EXPECT_EQ(Polecenia(6), (std::vector<std::string>{"STOR " + pierwszy + "_tmp", "RNFR " + pierwszy + "_tmp",
+                                                    "RNTO " + pierwszy, "STOR " + drugi + "_tmp",
+                                                    "RNFR " + drugi + "_tmp", "RNTO " + drugi}));
+}
+
 // A line lost in the middle of an upload still ends it: the files after it
 // wait for the next.
 TEST_F(Dostawa, ALostLineStillEndsTheUpload) {
