@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
@@ -121,27 +122,40 @@ bool TDmFtpBK::ZmienKatalog(const std::string& folder)
 
 bool TDmFtpBK::WyslijPlik(const std::string& sciezka)
 {
+    FOdmowa = false;
     if (!FileExists(sciezka))
         return false;
+    // What the server is asked of this file alone, named in its refusal.
+    std::string polecenie;
     try {
         IndyFtp.TransferType = ftBinary;
         std::string nazwa = ExtractFileName(sciezka);
         std::string docelowa = nazwa;
-        std::string tymczasowa = nazwa + "_tmp";
+        // One the server could not hold is cut as the import's names are,
+        // the mark of the whole name keeping it this file's own.
+        std::string tymczasowa = NazwaWGranicy("", nazwa + "_tmp");
         if (nazwa.size() > 4 && SameText(nazwa.substr(nazwa.size() - 4), "_tmp")) {
             docelowa = nazwa.substr(0, nazwa.size() - 4);
             tymczasowa = nazwa;
         }
         // The file shows under its final name only once it is all there.
+        polecenie = "zapisu pliku " + tymczasowa;
         IndyFtp.Put(sciezka, tymczasowa, false);
+        polecenie.clear();
         // Many servers let a rename replace a file: one of the same name may
         // not have been read by the shop yet, or be this very file, sent
         // before and its answer lost.
         const std::string wolna = WolnaNazwa(docelowa);
+        polecenie = "zmiany nazwy pliku " + tymczasowa + " na " + wolna;
         IndyFtp.Rename(tymczasowa, wolna);
         if (wolna != docelowa)
             Dopisz(" Nazwa " + docelowa + " jest zajęta na serwerze ftp: plik wysłano jako " + wolna + ". ");
         return true;
+    } catch (const EIdReplyError& e) {
+        FOdmowa = !polecenie.empty() && e.ReplyCode >= 500 && IndyFtp.Connected();
+        if (FOdmowa)
+            Dopisz(" Serwer ftp odmówił " + polecenie + ": " + Trim(TekstBledu(e)) + " ");
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -165,7 +179,7 @@ std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
         return false;
     };
     for (int n = 1;; ++n)
-        if (const std::string proba = NazwaKolejna(nazwa, n); !zajeta(proba))
+        if (const std::string proba = NazwaWGranicy("", nazwa, n); !zajeta(proba))
             return proba;
 }
 
@@ -282,6 +296,8 @@ void TDmFtpBK::WyslijPaczke()
         if (!WyslijPlik(PlikLokalny)) {
             ZglosBlad();
             Dopisz(" Błąd wysyłania paczki. ");
+            if (FOdmowa)
+                *Status = OdmowaPliku;
             return;
         }
         *Status = 0;

@@ -13,8 +13,11 @@
 #include "platform/rtl/Classes.h"
 
 // 0 done, -1 failed, -100 the connection test reached the server but could not
-// enter the remote folder.
+// enter the remote folder, OdmowaPliku (below) the upload was refused.
 using StatusFtp = int8_t;
+// The server refused the file sent (a 5xx reply to its STOR, RNFR or RNTO)
+// while the line stood: a refusal of that file alone, another may still go.
+constexpr StatusFtp OdmowaPliku = -2;
 
 struct UstawieniaFtp {
     std::string Host;
@@ -27,8 +30,10 @@ struct UstawieniaFtp {
 
 // Sends one local file into the remote folder; it shows there under its own
 // name only once complete, and never in place of a file already there: a name
-// taken on the server gives way to the first free NazwaKolejna of it, which
-// komunikat then names. True exactly when the status ends 0.
+// taken on the server gives way to the first free NazwaWGranicy of it, which
+// komunikat then names. Every name it gives the server fits NajdluzszaNazwa.
+// True exactly when the status ends 0; a refusal of the server's is named in
+// komunikat with the server's words.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
                    const UstawieniaFtp& ustawienia);
 // One connection to the remote folder for the life of the object, through
@@ -98,8 +103,10 @@ public:
     bool Polacz();
     void Rozlacz();
     bool ZmienKatalog(const std::string& folder);
+    // A refusal of the server's, the line standing, is named in the messages
+    // and leaves WyslijPaczke's status OdmowaPliku.
     bool WyslijPlik(const std::string& sciezka);
-    // The first NazwaKolejna of nazwa that no entry of the remote folder
+    // The first NazwaWGranicy of nazwa that no entry of the remote folder
     // holds; raises when the folder cannot be listed.
     std::string WolnaNazwa(const std::string& nazwa);
     // Into sciezka, in place of a file there once it has come whole.
@@ -128,6 +135,7 @@ public:
 
 private:
     bool FPolaczony = false;
+    bool FOdmowa = false;  // the last WyslijPlik was refused by the server for the file itself
     std::string FBiezacyKatalog = "./";
 
     void IndyFtpStatus(TIdFTP* sender, TIdStatus status, const std::string& text);

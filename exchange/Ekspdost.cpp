@@ -101,7 +101,11 @@ bool SklIntEksporter::WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool
   ustawienia.Passive = Konfiguracja->TrybPasywnyFTP;
   ustawienia.RemoteFolder = dodatkowyKatalog ? Konfiguracja->DodKatFtp : Konfiguracja->FolderFTP;
 
-  bool wyslano = false;
+  // A file gone from its folder is forgotten: its name is not given to
+  // another while it is there.
+  for (auto it = OdmowySerwera.begin(); it != OdmowySerwera.end();)
+    it = FileExists(it->first) ? std::next(it) : OdmowySerwera.erase(it);
+  bool wyslano = false, odmowa = false;
   for (int i = 0; i < pliki.Count(); ++i) {
     const std::string plik = pliki[i];
     StatusFtp status = -1;
@@ -124,18 +128,34 @@ bool SklIntEksporter::WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool
             ExtractFilePath(plik) + " do następnego wysłania.");
       return false;
     }
+    if (status == OdmowaPliku) {
+      // Refused for itself, the line standing: told once while its reason
+      // stays the same. The answers and the extra files stand each alone and
+      // the files after it go; the export's own files carry changes the shop
+      // applies in their order, and wait behind it.
+      const bool osobny = dodatkowyKatalog || AnsiStartsStr("err_" + Konfiguracja->PrefiksImportu, ExtractFileName(plik));
+      std::string& powiedziano = OdmowySerwera[plik];
+      if (powiedziano != komunikat)
+        Loguj("UWAGA! " + komunikat + "Plik " + plik + " zostaje do następnego wysyłania" +
+              (osobny ? ", następne pliki są wysyłane." : " razem z następnymi plikami eksportu."));
+      powiedziano = komunikat;
+      if (!osobny) return false;
+      odmowa = true;
+      continue;
+    }
     if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
     if (status != 0) {
       if (status == -1) Loguj("UWAGA! Błąd podczas wysyłania pliku.");
       // The rest stay in the outbox for the next upload.
       return false;
     }
+    OdmowySerwera.erase(plik);
     Loguj("Wysłano: " + plik);
     if (Konfiguracja->KopiaDoArchiwum && kopieArchiwalne) KopiujPlikDoArchiwum(plik);
     UsunPlik(plik);
     wyslano = true;
   }
-  return wyslano;
+  return wyslano && !odmowa;
 }
 
 void SklIntEksporter::KopiujPlikDoArchiwum(const std::string& plik) {

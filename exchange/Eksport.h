@@ -103,7 +103,8 @@ public:
   int ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie);
   // Without a list: everything waiting in the export folder.
   bool WyslijPlikiEksportu(TStringList* pliki = nullptr);
-  // True when at least one file was sent and none failed.
+  // True when at least one file was sent and none failed. An answer or an
+  // extra file the server refuses for itself holds back no other.
   bool WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool dodatkowyKatalog);
   void KopiujPlikDoArchiwum(const std::string& plik);
   void KopiujDoArchiwum(TStringList* pliki);
@@ -189,6 +190,9 @@ public:
   // this user, prepared transactions (their gids).
   bool SesjeUkryte = false;
   std::string PrzygotowaneWLogu;
+  // Of the files waiting that the FTP server refused for themselves, by
+  // path: what the log was told, said again only when the reason changes.
+  std::map<std::string, std::string> OdmowySerwera;
 
 private:
   void WyczyscAktualneListy();

@@ -485,9 +485,18 @@ namespace {
 // Lines written before the last field have 12 fields and were not fetched
 // settled. The previous release's lines have 9 fields: its "since" (a local
 // time) in place of the three times, and no refusal of its own. A line of
-// another form is damage: passed over, and told.
+// another form is damage: passed over, and told. Every release ended each
+// line with CR LF and each flag with its digit: a line cut at a tab, which
+// has the field count of an earlier form, lacks one or the other.
 const char* const NazwyStanow[] = {"czeka", "wczytany", "odkladany", "odpowiadany"};
 constexpr size_t PolWpisu = 13, PolWpisuBezUstalenia = 12, PolWpisuPoprzedniego = 9;
+
+// A flag as every release wrote it; false for anything else.
+bool CzytajZnacznik(const std::string& pole, bool& znacznik) {
+  if (pole != "0" && pole != "1") return false;
+  znacznik = pole == "1";
+  return true;
+}
 
 }  // namespace
 
@@ -510,12 +519,18 @@ bool SklIntImporter::CzytajRejestr() {
   size_t wierszy = 0, uszkodzonych = 0;
   for (size_t od = 0; od < tekst.size();) {
     size_t koniec = tekst.find('\n', od);
-    if (koniec == std::string::npos) koniec = tekst.size();
+    const bool zakonczona = koniec != std::string::npos;
+    if (!zakonczona) koniec = tekst.size();
     std::string linia = tekst.substr(od, koniec - od);
     if (!linia.empty() && linia.back() == '\r') linia.pop_back();
     od = koniec + 1;
     if (linia.empty()) continue;
     ++wierszy;
+    // Cut short: what it lost is unknown, whatever its fields say.
+    if (!zakonczona) {
+      ++uszkodzonych;
+      continue;
+    }
     std::vector<std::string> pola;
     for (size_t p = 0;;) {
       const size_t tab = linia.find('\t', p);
@@ -551,9 +566,12 @@ bool SklIntImporter::CzytajWpis(const std::vector<std::string>& pola) {
   const auto stan = std::find(std::begin(NazwyStanow), std::end(NazwyStanow), pola[0]);
   if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas))
     return false;
-  if (poprzedni ? !TryStrToInt64(pola[7], sekundy)
-                : !TryStrToInt64(pola[7], w.Stoi) || !TryStrToInt64(pola[9], w.Ogladany))
-    return false;
+  const bool reszta = poprzedni ? TryStrToInt64(pola[7], sekundy)
+                                : TryStrToInt64(pola[7], w.Stoi) && TryStrToInt64(pola[9], w.Ogladany) &&
+                                      CzytajZnacznik(pola[10], w.OdmowaZgloszona) &&
+                                      (pola.size() < PolWpisu || CzytajZnacznik(pola[12], w.Ustalony));
+  // Never guessed: a file kept here is its only copy.
+  if (!reszta || !CzytajZnacznik(pola[poprzedni ? 8 : 11], w.Zachowany)) return false;
   w.Stan = static_cast<TStan>(stan - std::begin(NazwyStanow));
   w.NazwaSklepu = pola[2];
   w.NaSerwerze = pola[3];
@@ -566,10 +584,7 @@ bool SklIntImporter::CzytajWpis(const std::vector<std::string>& pola) {
     if (NazwaZKlucza(pola[1], KluczLokalny) != "") w.Czas = -1;
   } else {
     w.Start = pola[8];
-    w.OdmowaZgloszona = pola[10] == "1";
-    w.Ustalony = pola.size() == PolWpisu && pola[12] == "1";
   }
-  w.Zachowany = pola[poprzedni ? 8 : 11] == "1";
   Rejestr[pola[1]] = w;
   return true;
 }
@@ -577,6 +592,9 @@ bool SklIntImporter::CzytajWpis(const std::vector<std::string>& pola) {
 bool SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
   // The earlier release's line: a taken name, "wczytany" or "zostawiony", size, time, runs.
   const std::string& nazwa = pola[0];
+  int64_t liczba = 0;
+  for (size_t i = 2; i < pola.size(); ++i)
+    if (!TryStrToInt64(pola[i], liczba)) return false;
   if (pola[1] == "wczytany") {
     // Read and answered; only its delete on the server is left to do.
     TWpis w;
@@ -842,13 +860,12 @@ bool SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, c
   Rejestr[klucz] = w;
   ZapiszRejestr();
   if (!ftp.Przemianuj(nazwa, odlozona)) {
-    // The line gone before the answer, the rename may have been made: the
-    // line written stays, and the next run's listing tells which name the
-    // file has (OdpowiedzOdlozonym), as it does for a take.
-    if (!ftp.Polaczona()) return false;
-    Rejestr.erase(klucz);
-    ZapiszRejestr();
-    return true;
+    // The rename may have been made all the same: the line gone before the
+    // answer, or a server that renames and then answers an error. The line
+    // written stays, and the next run's listing tells which name the file
+    // has (OdpowiedzOdlozonym), as it does for a take. A refusal is the
+    // file's own: the run goes on.
+    return ftp.Polaczona();
   }
   Rejestr.erase(KluczSerwera + nazwa);
   ZapiszRejestr();

@@ -129,7 +129,8 @@ private:
   bool PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::string& nazwa, std::vector<std::string>& wszystkie,
                    int& odebrane);
   // Sets a damaged file aside and answers it. False when the server failed
-  // it (a refused rename is the file's: it is judged again).
+  // it (a refused rename is the file's: the next run's listing tells whether
+  // it was made, and a file not renamed is judged again).
   bool OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                        const std::string& skrot, std::vector<std::string>& wszystkie);
   // False when the answer could not be fetched: the next run tries again.

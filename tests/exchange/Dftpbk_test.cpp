@@ -14,11 +14,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
@@ -188,6 +191,99 @@ TEST_F(FtpTransfer, AnUploadNeverReplacesAFileOnTheServer)
                 EXPECT_EQ(ReadAll(remote / t), "earlier " + t);
             }
         }
+    }
+}
+
+// The server's file system holds names of 255 bytes of UTF-8. A file named
+// 252-255 bytes (an answer to a shop's file with a long name) was stored as
+// its name + "_tmp", which the server refused at every cycle, and a taken
+// name's next one ("_2") could overrun as well. Every name an upload gives
+// the server fits: the final one is the file's own, the others are cut with
+// the mark of the whole name, as the import's names are.
+TEST_F(FtpTransfer, EveryNameAnUploadGivesTheServerFits)
+{
+    // Of the bytes given in UTF-8, in CP1250; Polish letters take two bytes.
+    auto name = [](size_t bytes, bool polish) {
+        const std::string head = "err_imp_dok_0001_";
+        const size_t fill = bytes - head.size() - 4;
+        return head + (polish ? std::string(fill / 2, '\xB9') + std::string(fill % 2, 'd') : std::string(fill, 'd')) +
+               ".xml";
+    };
+    struct Case {
+        size_t bytes;
+        bool polish;
+    };
+    for (const Case& c : {Case{251, false}, Case{252, false}, Case{253, true}, Case{254, false}, Case{255, false},
+                          Case{255, true}}) {
+        const std::string n = name(c.bytes, c.polish);
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.polish ? " Polish" : " ASCII"));
+        ASSERT_EQ(Cp1250ToUtf8(n).size(), c.bytes);
+        fs::remove_all(remote);
+        fs::create_directories(remote);
+        const std::string path = local.Path() + "/" + n;
+        // Sent twice: the second time its name is taken there.
+        const std::string second = NazwaWGranicy("", n, 2);
+        for (const std::string& bytes : {std::string("first"), std::string("second")}) {
+            WriteAll(Cp1250ToUtf8(path), bytes);
+            StatusFtp status = 5;
+            std::string messages;
+            EXPECT_TRUE(FtpWyslijPlik(path, status, messages, settings)) << messages;
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(messages, bytes == "first" ? std::string()
+                                                 : " Nazwa " + n + " jest zajęta na serwerze ftp: plik wysłano jako " +
+                                                       second + ". ");
+        }
+        EXPECT_LE(Cp1250ToUtf8(second).size(), NajdluzszaNazwa);
+        if (c.bytes <= 253) {
+            EXPECT_EQ(second, NazwaKolejna(n, 2));
+        }
+        EXPECT_EQ(Names(remote), (std::set<std::string>{Cp1250ToUtf8(n), Cp1250ToUtf8(second)}));
+        EXPECT_EQ(ReadAll(remote / Cp1250ToUtf8(n)), "first");
+        EXPECT_EQ(ReadAll(remote / Cp1250ToUtf8(second)), "second");
+    }
+}
+
+// A server's refusal of the file itself (a 5xx to its STOR, RNFR or RNTO),
+// the line standing, used to read as any failure, with no word of the file
+// or the reason, and the caller stopped every upload after it. It has a
+// status of its own and the messages name the command and the server's
+// words; a line lost is still a failure of the upload.
+TEST_F(FtpTransfer, ARefusalOfTheFileItselfIsToldApartFromALostLine)
+{
+    const std::string name = "err_imp_dok_0001_a.xml";
+    struct Case {
+        const char* what;
+        std::string dropOn;  // of the test's own scripted server; none: the services' server
+        std::string answer;
+        StatusFtp status;
+        std::string messages;
+    };
+    for (const Case& c :
+         {Case{"a folder in the way of its temporary name", "", "", OdmowaPliku,
+               " Serwer ftp odmówił zapisu pliku " + name + "_tmp: 550 Is a directory.  Błąd wysyłania paczki. "},
+          Case{"the rename refused", "RNTO " + name, "553 Name not allowed.", OdmowaPliku,
+               " Serwer ftp odmówił zmiany nazwy pliku " + name + "_tmp na " + name +
+                   ": 553 Name not allowed.  Błąd wysyłania paczki. "},
+          Case{"the line lost at its STOR", "STOR " + name, "", -1, " Błąd wysyłania paczki. "}}) {
+        SCOPED_TRACE(c.what);
+        hlvtest::TempDir root;
+        std::unique_ptr<nettest::ScriptedFtpServer> own;
+        UstawieniaFtp s = settings;
+        if (c.dropOn.empty()) {
+            fs::remove_all(remote);
+            fs::create_directories(remote / (name + "_tmp"));
+        } else {
+            own = std::make_unique<nettest::ScriptedFtpServer>(root.Path(), std::vector<nettest::ScriptedFtpServer::Swap>{},
+                                                              "", c.dropOn, false, c.answer);
+            s = UstawieniaWlasnego(own->Port);
+        }
+        WriteAll(local.Path() + "/" + name, "x");
+        StatusFtp status = 0;
+        std::string messages;
+        EXPECT_FALSE(FtpWyslijPlik(local.Path() + "/" + name, status, messages, s));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_FALSE(fs::exists((c.dropOn.empty() ? remote : fs::path(root.Path())) / name));
     }
 }
 

@@ -13,7 +13,9 @@
 
 #include "exchange/Eksport.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -219,6 +221,127 @@ TEST_F(Dostawa, TheFirstFailedUploadStopsTheList) {
   EXPECT_TRUE(e.WyslijNaFtp(jeden, false, true));
   EXPECT_TRUE(fs::exists(zdalny / "dod" / fs::path(c).filename()));
   EXPECT_FALSE(fs::exists(A(fs::path(c).filename().string() + "_arch")));
+}
+
+// With the import's folder the export's, the answers to the shop's files go
+// out with the export. One named 252-255 bytes (a damaged shop file named
+// 248-255) was stored under a name four bytes longer, which the server
+// refused at every cycle, and the upload stopped there: the answers sorted
+// after it were never tried, and the log said only "Błąd wysyłania paczki".
+// Every name fits now; a file the server refuses for itself, the line
+// standing, is named with the server's reason once, and again only when the
+// reason changes, and the files after it go.
+TEST_F(Dostawa, AnAnswerTheServerRefusesIsToldOnceAndHoldsBackNoOther) {
+  // Of the bytes given in UTF-8, in CP1250; Polish letters take two bytes.
+  auto Dluga = [](size_t bajtow, bool polska) {
+    const std::string glowa = "err_imp_dok_0001_";
+    const size_t reszta = bajtow - glowa.size() - 4;
+    return glowa + (polska ? std::string(reszta / 2, '\xB9') + std::string(reszta % 2, 'd') : std::string(reszta, 'd')) +
+           ".xml";
+  };
+  const std::string odrzucana = "err_imp_dok_0001_0.xml";
+  const std::vector<std::string> inne = {Dluga(252, false), Dluga(253, true), Dluga(254, false), Dluga(255, true),
+                                         "err_imp_dok_0001_zamowienia.xml"};
+  for (const std::string& n : inne) Zapisz(Cp1250ToUtf8(W(n)), "<dane>" + n + "</dane>\r\n");
+  Zapisz(W(odrzucana), "<dane>odrzucana</dane>\r\n");
+  // The server cannot store a file where a folder is.
+  const fs::path wDrodze = zdalny / (odrzucana + "_tmp");
+  fs::create_directories(wDrodze);
+  const std::string odmowa = "UWAGA!  Serwer ftp odmówił zapisu pliku " + odrzucana + "_tmp: 550 ";
+  const std::string dalej = ".  Błąd wysyłania paczki. Plik " + W(odrzucana) +
+                            " zostaje do następnego wysyłania, następne pliki są wysyłane.";
+  auto Cykl = [&] {
+    TStringList pliki;
+    EXPECT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), static_cast<int>(Nazwy(wysylka).size()));
+    log.clear();
+    return e.WyslijNaFtp(pliki, true, false);
+  };
+  auto Odmowy = [&] {
+    std::vector<std::string> odmowy;
+    for (const auto& l : log)
+      if (l.find("odmówił") != std::string::npos) odmowy.push_back(l);
+    return odmowy;
+  };
+
+  EXPECT_FALSE(Cykl());
+  EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "Is a directory" + dalej});
+  std::set<std::string> naSerwerze{"dod", wDrodze.filename().string()};
+  for (const std::string& n : inne) {
+    naSerwerze.insert(Cp1250ToUtf8(n));
+    EXPECT_EQ(Czytaj(zdalny / Cp1250ToUtf8(n)), "<dane>" + n + "</dane>\r\n");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Wysłano: " + W(n)), log.end()) << n;
+  }
+  EXPECT_EQ(Nazwy(zdalny), naSerwerze);
+  EXPECT_EQ(Nazwy(wysylka), std::set<std::string>{odrzucana});
+
+  // Later cycles try it again, without a word while the reason stays.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(Cykl());
+    EXPECT_EQ(log, std::vector<std::string>{"Rozpoczęto wysyłanie pliku na serwer ftp..."});
+  }
+  // Another reason is told, once.
+  fs::remove(wDrodze);
+  fs::create_symlink("brak/" + odrzucana, wDrodze);
+  EXPECT_FALSE(Cykl());
+  EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "No such file or directory" + dalej});
+  EXPECT_FALSE(Cykl());
+  EXPECT_TRUE(Odmowy().empty());
+
+  // Taken once the server lets it in.
+  fs::remove(wDrodze);
+  EXPECT_TRUE(Cykl());
+  EXPECT_EQ(Czytaj(zdalny / odrzucana), "<dane>odrzucana</dane>\r\n");
+  EXPECT_TRUE(Nazwy(wysylka).empty());
+  EXPECT_EQ(Nazwy(archiwum).size(), inne.size() + 1);
+}
+
+// The export's files carry changes the shop applies in their order: one the
+// server refuses holds back the later ones, which would otherwise be
+// overwritten by it once it goes; it too is told once, not at every cycle.
+TEST_F(Dostawa, AnExportFileTheServerRefusesHoldsBackTheLaterOnesAndIsToldOnce) {
+  const std::string pierwszy = "exp_wyk_0001_20240101080000.xml", drugi = "exp_wyk_0001_20240102080000.xml";
+  Zapisz(W(pierwszy), "1");
+  Zapisz(W(drugi), "2");
+  fs::create_directories(zdalny / (pierwszy + "_tmp"));
+  for (int i = 0; i < 3; ++i) {
+    log.clear();
+    EXPECT_FALSE(e.WyslijPlikiEksportu());
+    EXPECT_EQ(log.size(), i == 0 ? 2u : 1u);
+    if (i == 0) {
+      EXPECT_EQ(log[1], "UWAGA!  Serwer ftp odmówił zapisu pliku " + pierwszy +
+                            "_tmp: 550 Is a directory.  Błąd wysyłania paczki. Plik " + W(pierwszy) +
+                            " zostaje do następnego wysyłania razem z następnymi plikami eksportu.");
+    }
+    EXPECT_EQ(Nazwy(wysylka), (std::set<std::string>{pierwszy, drugi}));
+  }
+  fs::remove(zdalny / (pierwszy + "_tmp"));
+  EXPECT_TRUE(e.WyslijPlikiEksportu());
+  EXPECT_EQ(Polecenia(6), (std::vector<std::string>{"STOR " + pierwszy + "_tmp", "RNFR " + pierwszy + "_tmp",
+                                                    "RNTO " + pierwszy, "STOR " + drugi + "_tmp",
+                                                    "RNFR " + drugi + "_tmp", "RNTO " + drugi}));
+}
+
+// A line lost in the middle of an upload still ends it: the files after it
+// wait for the next.
+TEST_F(Dostawa, ALostLineStillEndsTheUpload) {
+  hlvtest::TempDir korzen;
+  nettest::ScriptedFtpServer serwerWlasny(korzen.Path(), {}, "", "STOR err_imp_dok_0001_b.xml", false);
+  k.HostFTP = "127.0.0.1";
+  k.PortFTP = serwerWlasny.Port;
+  k.UserFTP = "u";
+  k.HasloFTP = "p";
+  k.FolderFTP = "./";
+  for (const char* n : {"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml", "err_imp_dok_0001_c.xml"}) Zapisz(W(n), n);
+  TStringList pliki;
+  ASSERT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), 3);
+  EXPECT_FALSE(e.WyslijNaFtp(pliki, true, false));
+  EXPECT_EQ(Nazwy(korzen.Path()), std::set<std::string>{"err_imp_dok_0001_a.xml"});
+  EXPECT_EQ(Nazwy(wysylka), (std::set<std::string>{"err_imp_dok_0001_b.xml", "err_imp_dok_0001_c.xml"}));
+  EXPECT_EQ(log.back(), "UWAGA! Błąd podczas wysyłania pliku.");
+  ASSERT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), 2);
+  EXPECT_TRUE(e.WyslijNaFtp(pliki, true, false));
+  EXPECT_EQ(Nazwy(korzen.Path()), (std::set<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml",
+                                                         "err_imp_dok_0001_c.xml"}));
 }
 
 TEST_F(Dostawa, PackingReplacesEachFileByItsZipAndSendsOldZipsToo) {

@@ -328,6 +328,84 @@ TEST_F(CyklImportu, ADamagedRecordIsToldOnceAndItsLinesThatReadStillHold) {
   }
 }
 
+// A line of the record cut at a tab has the field count of an earlier
+// release's form and was read as one without a word: cut after its 8th tab
+// (the previous release's 9 fields) or its 11th (12 fields, before the last
+// one was added) it lost the flag that keeps a file read whose archive copy
+// failed, and that file, its only copy, was deleted. Every release ended
+// each line with CR LF and each flag with its digit: a cut line is damage,
+// told once, and the file it kept is read again, never deleted unkept; the
+// earlier releases' whole lines read as before.
+TEST_F(CyklImportu, ARecordLineCutAtATabIsDamageAndNeverDropsTheFlagThatKeepsAFile) {
+  K.KopiaDoArchiwum = true;
+  K.KatArchiwum = KatImportu + "/brak";  // no such folder: the copy failed
+  const std::string Nazwa = "hlv2www_L1_imp_dok_0001_a.xml";
+  // Each case's file holds an order of its own, of one size.
+  const size_t Rozmiar = Plik("100").size();
+  const std::string Poczatek = "wczytany\t" + Nazwa + "\timp_dok_0001_a.xml\t\t" + std::to_string(Rozmiar) +
+                               "\t-1\t0123456789abcdef\t0";
+  const std::string Caly = Poczatek + "\t\t0\t0\t1\t0";  // kept, of this release
+  // Up to and with the n-th tab.
+  auto DoTabu = [&](int N) {
+    size_t P = 0;
+    for (int I = 0; I < N; ++I) P = Caly.find('\t', P) + 1;
+    return Caly.substr(0, P);
+  };
+  const std::string Inny =
+      "wczytany\thlv2www_L1_imp_dok_0001_b.xml\timp_dok_0001_b.xml\t\t10\t-1\t0123456789abcdef\t0\t\t0\t0\t0\t0\r\n";
+  struct Przypadek {
+    std::string Co;
+    std::string Tekst;
+    bool Uszkodzony;
+  };
+  std::vector<Przypadek> Przypadki = {
+      {"whole, of this release", Caly + "\r\n", false},
+      {"whole, of the release before the last field", Caly.substr(0, Caly.size() - 2) + "\r\n", false},
+      {"whole, of the previous release", Poczatek + "\t1\r\n", false},
+      {"cut before its 12th tab, at the record's end", DoTabu(12).substr(0, DoTabu(12).size() - 1), true},
+  };
+  for (int N : {8, 11, 12}) {
+    Przypadki.push_back({"cut after its " + std::to_string(N) + "th tab, at the record's end", DoTabu(N), true});
+    Przypadki.push_back({"cut after its " + std::to_string(N) + "th tab, a line after it", DoTabu(N) + "\r\n" + Inny, true});
+  }
+  const fs::path Wlasny = fs::path(KatImportu) / Pobrane;
+  int Id = 100;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const std::string Bajty = Plik(std::to_string(++Id));
+    ASSERT_EQ(Bajty.size(), Rozmiar);
+    fs::remove_all(Wlasny);
+    fs::create_directories(Wlasny);
+    ZapiszDo(Wlasny / Nazwa, Bajty);
+    ZapiszDo(Wlasny / "przejete.txt", P.Tekst);
+    const int Bylo = Zamowien();
+    Log.clear();
+    const auto Program = Importer();
+    Program->WykonajImport();
+    Program->WykonajImport();
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [&](const std::string& L) {
+                              return L.rfind("UWAGA! Lista plik\xF3w przej\xEAtych " + (Wlasny / "przejete.txt").string() +
+                                                 " jest uszkodzona: ",
+                                             0) == 0;
+                            }),
+              P.Uszkodzony ? 1 : 0);
+    if (P.Uszkodzony) {
+      // Read again (its orders stored once), its copy failing again: kept
+      // aside, whole.
+      EXPECT_EQ(Zamowien(), Bylo + 1);
+      EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Bajty);
+      fs::remove(KatImportu + "/imp_dok_0001_a.xml_arch");
+    } else {
+      EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+      EXPECT_EQ(Zamowien(), Bylo);
+      ASSERT_TRUE(fs::exists(Wlasny / Nazwa));
+      EXPECT_EQ(ReadFileBytes((Wlasny / Nazwa).string()), Bajty);
+    }
+    EXPECT_EQ(Pliki(), P.Uszkodzony ? std::vector<std::string>{} : std::vector<std::string>{Pobrane});
+  }
+}
+
 // A file the shop is still uploading under its name does not read yet. Met
 // half-way, it used to be taken and, after a few runs, answered with its
 // partial copy as damaged and deleted on the server while the rest was still
@@ -1307,6 +1385,55 @@ TEST_F(CyklImportu, ACommandWhoseAnswerIsLostIsFinishedByTheNextRunFromWhatTheSe
       EXPECT_TRUE(Zalogowano("Nie znaleziono"));
     }
     EXPECT_EQ(Zamowien(), Bylo + (Uszkodzony ? 0 : 1));
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  }
+}
+
+// A server may carry out a rename and answer it with an error all the same.
+// A damaged file being set aside so lost the record's line, the log saying
+// the rename failed: the file stayed aside on the server, never answered. A
+// refused rename is checked by the next run's listing, as a lost answer is:
+// the file is answered once from the name it has, or judged again under its
+// own where it kept it.
+TEST_F(CyklImportu, ASetAsideRenameAnsweredWithAnErrorIsFinishedByTheNextRunFromWhatTheServerHolds) {
+  for (const bool Wykonane : {true, false}) {
+    SCOPED_TRACE(Wykonane ? "renamed, then refused" : "refused, not renamed");
+    hlvtest::TempDir Korzen;
+    auto NaSerwerze = [&] {
+      std::vector<std::string> Nazwy;
+      for (const auto& E : fs::directory_iterator(Korzen.Path())) Nazwy.push_back(E.path().filename().string());
+      return Nazwy;
+    };
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Zepsuty);
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "", "RNTO hlv2www_err_", Wykonane, "550 Rename failed.");
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    const auto Program = Importer();
+    // It waits first, and stands long enough to be called damaged.
+    Program->WykonajImport();
+    Minuty += MinutyUszkodzonego;
+    Log.clear();
+    Program->WykonajImport();
+    EXPECT_TRUE(Zalogowano("Nie powiod\xB3o si\xEA: zmiana nazwy pliku: imp_dok_0001_a.xml na hlv2www_err_"));
+    EXPECT_EQ(NaSerwerze(), std::vector<std::string>{Wykonane ? "hlv2www_err_imp_dok_0001_a.xml" : "imp_dok_0001_a.xml"});
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+
+    Log.clear();
+    EXPECT_TRUE(Program->WykonajImport());
+    for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
+    EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+    EXPECT_EQ(NaSerwerze(), std::vector<std::string>{"hlv2www_err_imp_dok_0001_a.xml"});
+    // Answered once: a later run, of this copy or a new one, finds nothing.
+    const auto Nowy = Importer();
+    for (SklIntImporter* Kolejny : {Program.get(), Nowy.get()}) {
+      Log.clear();
+      EXPECT_FALSE(Kolejny->WykonajImport());
+      EXPECT_TRUE(Zalogowano("Nie znaleziono"));
+    }
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
     fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
   }
 }

@@ -297,10 +297,12 @@ server.serve_forever()
 // - stopOnRename: at the first RNFR of a name beginning with it, the test
 //   process gets SIGTERM, and the rename is answered only once the signal was
 //   taken;
-// - dropOn, a command and the start of a name ("RNTO x", "DELE x"): at the
-//   first such command (RNTO: to such a name), the server carries it out (or,
-//   without carryOut, does not) and drops the control connection without a
-//   reply: an answer lost.
+// - dropOn, a command and the start of a name ("RNTO x", "DELE x", "STOR x"):
+//   at the first such command (RNTO: to such a name), the server carries it
+//   out (or, without carryOut, does not; a STOR never) and drops the control
+//   connection without a reply: an answer lost; with answer, it sends that
+//   reply instead and the session goes on ("550 ...": a refusal, whatever
+//   was done).
 class ScriptedFtpServer : public ServerProcess {
 public:
     struct Swap {
@@ -309,7 +311,7 @@ public:
         std::string Bytes;
     };
     ScriptedFtpServer(const std::string& root, const std::vector<Swap>& swaps, const std::string& stopOnRename = "",
-                      const std::string& dropOn = "", bool carryOut = true)
+                      const std::string& dropOn = "", bool carryOut = true, const std::string& answer = "")
     {
         static const char* script = R"PY(
 import os, signal, sys, time
@@ -317,9 +319,9 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 from announce_port import announce
-root, stop, drop, carry = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "1"
+root, stop, drop, carry, answer = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "1", sys.argv[5]
 swaps = []
-for a in sys.argv[5:]:
+for a in sys.argv[6:]:
     suffix, after, path = a.split("|")
     swaps.append({"suffix": suffix, "after": int(after), "path": path, "seen": 0})
 auth = DummyAuthorizer()
@@ -362,7 +364,10 @@ class Handler(FTPHandler):
         drop = ""
         if carry:
             work()
-        self.close()
+        if answer:
+            self.respond(answer)
+        else:
+            self.close()
         return True
     def ftp_RNTO(self, path):
         src = self._rnfr
@@ -374,13 +379,17 @@ class Handler(FTPHandler):
         if self.dropped("DELE", path, lambda: self.fs.remove(path)):
             return
         return FTPHandler.ftp_DELE(self, path)
+    def ftp_STOR(self, path, mode="w"):
+        if self.dropped("STOR", path, lambda: None):
+            return
+        return FTPHandler.ftp_STOR(self, path, mode)
 Handler.authorizer = auth
 server = FTPServer(("127.0.0.1", 0), Handler)
 announce(server.socket)
 server.serve_forever()
 )PY";
         std::vector<std::string> args{"/usr/bin/python3", "-c", script, root, stopOnRename, dropOn,
-                                      carryOut ? "1" : "0"};
+                                      carryOut ? "1" : "0", answer};
         for (const Swap& s : swaps)
             args.push_back(s.Suffix + "|" + std::to_string(s.After) + "|" + s.Bytes);
         Start(args);
