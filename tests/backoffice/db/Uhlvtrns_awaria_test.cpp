@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvst73.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
@@ -345,6 +346,8 @@ TEST(ZatwierdzenieWAwarii, AnotherLoginWithTheKeyOfASaveInFlightChangesNoVerdict
                       [&] { ++Cofniete; });
         } catch (const EHLVDBError& E) {
           Kod = E.Code;
+        } catch (const std::exception&) {
+          Kod = -1;  // the commit's own error: told not stored
         }
         return Kod;
       };
@@ -362,6 +365,41 @@ TEST(ZatwierdzenieWAwarii, AnotherLoginWithTheKeyOfASaveInFlightChangesNoVerdict
       EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = '" + Nazwa + "b'"), 1);
       B->Odlacz();
     }
+}
+
+// A database whose marks were asked for by their key alone (the level
+// before) is brought up at the first log-in: the functions that took the
+// key alone are gone, so is every mark they made, which no secret proves,
+// and a save whose commit answer is lost is told stored by its new mark.
+TEST(ZatwierdzenieWAwarii, ADatabaseWhoseMarksWereAskedByTheKeyAloneIsBroughtUpToMarksWithASecret) {
+  hlvtest::DbWorld W;
+  W.Sql->Exec(
+      "drop function hlv_oznacz_zapis(bigint); drop function hlv_zapis_zatwierdzony(bigint, text);"
+      " drop function hlv_usun_znaczniki_zapisu(bigint[], text[]); alter table hlv_znacznik_zapisu drop column skrot;"
+      " create function hlv_oznacz_zapis(klucz bigint) returns boolean language sql as 'select false';"
+      " create function hlv_zapis_zatwierdzony(klucz bigint) returns boolean language sql as 'select true';"
+      " create function hlv_usun_znaczniki_zapisu(klucze bigint[]) returns integer language sql as 'select 0';"
+      " grant execute on function hlv_zapis_zatwierdzony(bigint), hlv_usun_znaczniki_zapisu(bigint[]) to public;"
+      " insert into hlv_znacznik_zapisu values (42);"
+      " create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 5'");
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  EXPECT_EQ(PoziomZgodnosciBazy(B.get()), PoziomZgodnosciProgramu());
+  EXPECT_TRUE(B->GetZnacznikZapisuWBazie());
+  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname in ('hlv_oznacz_zapis', 'hlv_zapis_zatwierdzony',"
+                     " 'hlv_usun_znaczniki_zapisu') and pronamespace = 'public'::regnamespace"),
+            "3");
+  EXPECT_EQ(W.Scalar("select to_regprocedure('hlv_zapis_zatwierdzony(bigint)') is null"), "1");
+  EXPECT_EQ(W.Scalar("select count(*) from hlv_znacznik_zapisu where klucz = 42"), "0");
+  PoZatwierdzeniu = [] {};
+  int Cofniete = 0;
+  EXPECT_NO_THROW(WTransakcji(
+      B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('x')"); }, [&] { ++Cofniete; }));
+  PoZatwierdzeniu = nullptr;
+  EXPECT_EQ(Cofniete, 0);
+  EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = 'x'"), 1);
+  B->Odlacz();
+  EXPECT_EQ(W.Scalar("select count(*) from hlv_znacznik_zapisu"), "0");
 }
 
 }  // namespace
