@@ -61,7 +61,6 @@ void BM_ZnacznikZapisu(benchmark::State& State) {
     hlvtest::SlownikiNaBazie S;
     HLVZarejestrujDokumenty();
     S.WczytajTowary();
-    S.W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'M1')");
     S.M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
     if (!S.B->GetZnacznikZapisuWBazie()) {
       State.SkipWithError("the database holds no marks");
