@@ -1,6 +1,6 @@
 // What a save's mark costs over PostgreSQL: HLV_BENCH_SAVES saves (1000) of
 // one row through WTransakcji, and as many documents of 10 lines through the
-// document save, each with the mark (hlv_oznacz_zapis() just before the
+// document save, each with the mark (hlv_oznacz_zapis_sekretem() just before the
 // commit, the marks dropped 32 at a time after) and without it, as on a
 // database that lacks the marks: there the program asks the transaction for
 // its id instead. The two take turns save by save on one connection, so a

@@ -250,7 +250,7 @@ class THLVBazaDanych : public TObject {
     std::vector<std::function<void()>> Cofniecia;
   };
   std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }
-  // The database holds the saves' marks (hlv_oznacz_zapis()) with their
+  // The database holds the saves' marks (hlv_oznacz_zapis_sekretem()) with their
   // secrets: one that no copy of this release brought up lacks them. Read by
   // the connect's check.
   bool GetZnacznikZapisuWBazie() const { return ZnacznikZapisuWBazie; }

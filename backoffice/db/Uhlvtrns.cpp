@@ -95,7 +95,7 @@ std::optional<TNierozstrzygnieta> Zatwierdzenie(THLVBazaDanych* B) {
     return N;
   }
   const std::string Klucz = NowyKlucz();
-  const std::string Sekret = Wiersz(nullptr, B, "select hlv_oznacz_zapis(" + Klucz + ") as Sekret")[0];
+  const std::string Sekret = Wiersz(nullptr, B, "select hlv_oznacz_zapis_sekretem(" + Klucz + ") as Sekret")[0];
   if (Sekret.empty()) return std::nullopt;
   N.Znacznik = {Klucz, Sekret};
   return N;

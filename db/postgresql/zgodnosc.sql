@@ -338,17 +338,19 @@ delete from hlv_znacznik_zapisu where skrot is null;
 alter table hlv_znacznik_zapisu alter column skrot set not null;
 revoke all on table hlv_znacznik_zapisu from public, hlv_odczyt;
 do $$ begin
-  if pg_catalog.to_regprocedure('public.hlv_zapis_zatwierdzony(bigint)') is not null then
+  if pg_catalog.to_regprocedure('public.hlv_oznacz_zapis(bigint)') is not null then
     drop function public.hlv_oznacz_zapis(bigint);
     drop function public.hlv_zapis_zatwierdzony(bigint);
     drop function public.hlv_usun_znaczniki_zapisu(bigint[]);
   end if;
 end $$;
 -- Marks a transaction that wrote (it has an id) and may commit, and gives
--- the mark's secret (hex): made here from two random uuids (244 random bits),
--- so no statement's text holds it while the save is open. Null for a
--- transaction that wrote nothing, which no commit can store.
-create or replace function hlv_oznacz_zapis(klucz bigint) returns text language plpgsql volatile
+-- the mark's secret (hex), made here from two random uuids (244 random
+-- bits), so no statement's text holds it while the save is open. Null for a
+-- transaction that wrote nothing, which no commit can store. Named apart
+-- from the earlier function: a copy of an earlier build that connects finds
+-- no marks it knows, and saves without them.
+create or replace function hlv_oznacz_zapis_sekretem(klucz bigint) returns text language plpgsql volatile
   security definer set search_path = pg_catalog, pg_temp as $$
 declare
   sekret bytea := pg_catalog.uuid_send(pg_catalog.gen_random_uuid()) || pg_catalog.uuid_send(pg_catalog.gen_random_uuid());
@@ -357,8 +359,9 @@ begin
      or pg_catalog.current_setting('transaction_read_only') = 'on' then
     return null;
   end if;
-  insert into public.hlv_znacznik_zapisu (klucz, skrot) values (hlv_oznacz_zapis.klucz, pg_catalog.sha256(sekret));
-  perform pg_catalog.pg_advisory_xact_lock(hlv_oznacz_zapis.klucz);
+  insert into public.hlv_znacznik_zapisu (klucz, skrot) values (hlv_oznacz_zapis_sekretem.klucz,
+                                                                  pg_catalog.sha256(sekret));
+  perform pg_catalog.pg_advisory_xact_lock(hlv_oznacz_zapis_sekretem.klucz);
   return pg_catalog.encode(sekret, 'hex');
 end $$;
 -- Asked once the save's transaction is over, in a statement of its own (a
@@ -379,7 +382,7 @@ create or replace function hlv_usun_znaczniki_zapisu(klucze bigint[], sekrety te
              returning 1)
   select pg_catalog.count(*)::integer from u
 $$;
-grant execute on function hlv_oznacz_zapis(bigint), hlv_zapis_zatwierdzony(bigint, text),
+grant execute on function hlv_oznacz_zapis_sekretem(bigint), hlv_zapis_zatwierdzony(bigint, text),
   hlv_usun_znaczniki_zapisu(bigint[], text[]) to public;
 
 -- The level of this script the database holds: the program runs the script

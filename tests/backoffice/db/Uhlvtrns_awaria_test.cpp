@@ -313,7 +313,9 @@ TEST(ZatwierdzenieWAwarii, AnotherLoginWithTheKeyOfASaveInFlightChangesNoVerdict
             break;
           case cPiszeZnacznik: {
             hlvtest::OpenTransaction Jego(JegoLacze, "select pg_current_xact_id()");
-            Jego.Exec("select hlv_oznacz_zapis(" + Klucz + ")");
+            for (const std::string Funkcja : {"hlv_oznacz_zapis", "hlv_oznacz_zapis_sekretem"})
+              if (Obcy.Scalar("select to_regproc('" + Funkcja + "') is not null") == "1")
+                Jego.Exec("select " + Funkcja + "(" + Klucz + ")");
             Jego.Commit();
             Probuj("insert into hlv_znacznik_zapisu values (" + Klucz + ")");
             break;
@@ -374,7 +376,7 @@ TEST(ZatwierdzenieWAwarii, AnotherLoginWithTheKeyOfASaveInFlightChangesNoVerdict
 TEST(ZatwierdzenieWAwarii, ADatabaseWhoseMarksWereAskedByTheKeyAloneIsBroughtUpToMarksWithASecret) {
   hlvtest::DbWorld W;
   W.Sql->Exec(
-      "drop function hlv_oznacz_zapis(bigint); drop function hlv_zapis_zatwierdzony(bigint, text);"
+      "drop function hlv_oznacz_zapis_sekretem(bigint); drop function hlv_zapis_zatwierdzony(bigint, text);"
       " drop function hlv_usun_znaczniki_zapisu(bigint[], text[]); alter table hlv_znacznik_zapisu drop column skrot;"
       " create function hlv_oznacz_zapis(klucz bigint) returns boolean language sql as 'select false';"
       " create function hlv_zapis_zatwierdzony(klucz bigint) returns boolean language sql as 'select true';"
@@ -386,10 +388,12 @@ TEST(ZatwierdzenieWAwarii, ADatabaseWhoseMarksWereAskedByTheKeyAloneIsBroughtUpT
   B->PolaczBezOkna("Test", "ADMIN", true);
   EXPECT_EQ(PoziomZgodnosciBazy(B.get()), PoziomZgodnosciProgramu());
   EXPECT_TRUE(B->GetZnacznikZapisuWBazie());
-  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname in ('hlv_oznacz_zapis', 'hlv_zapis_zatwierdzony',"
+  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname in ('hlv_oznacz_zapis_sekretem', 'hlv_zapis_zatwierdzony',"
                      " 'hlv_usun_znaczniki_zapisu') and pronamespace = 'public'::regnamespace"),
             "3");
-  EXPECT_EQ(W.Scalar("select to_regprocedure('hlv_zapis_zatwierdzony(bigint)') is null"), "1");
+  EXPECT_EQ(W.Scalar("select to_regprocedure('hlv_oznacz_zapis(bigint)') is null and"
+                     " to_regprocedure('hlv_zapis_zatwierdzony(bigint)') is null"),
+            "1");
   EXPECT_EQ(W.Scalar("select count(*) from hlv_znacznik_zapisu where klucz = 42"), "0");
   PoZatwierdzeniu = [] {};
   int Cofniete = 0;
