@@ -360,7 +360,16 @@ const std::string& THLVBazaDanych::SQLSesji() {
       " cast((select system_identifier from pg_control_system()) as text) || '/' ||"
       " cast((select oid from pg_database where datname = current_database()) as text) || '/' ||"
       " case when pg_is_in_recovery() then '' else substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) end"
-      " as Baza";
+      " as Baza, (select " + SQLTozsamosciSesji() + " from pg_stat_activity a where a.pid = pg_backend_pid())"
+      " as Tozsamosc";
+  return SQL;
+}
+
+const std::string& THLVBazaDanych::SQLTozsamosciSesji() {
+  // The start to the microsecond, as a number: its text does not hang on
+  // the session's zone or date style.
+  static const std::string SQL =
+      "cast(a.usesysid as text) || '/' || cast(extract(epoch from a.backend_start) as text)";
   return SQL;
 }
 
@@ -425,6 +434,7 @@ void THLVBazaDanych::WewnPolacz() {
     OtworzZapytanie(SQLSesji());
     PidSesji = Zapytanie->FieldByName("Pid")->GetAsString();
     BazaSesji = Zapytanie->FieldByName("Baza")->GetAsString();
+    TozsamoscSesji = Zapytanie->FieldByName("Tozsamosc")->GetAsString();
   }
   if (SerwerZapasowy) {
     TylkoDoOdczytu = true;
@@ -661,6 +671,7 @@ void THLVBazaDanych::Odlacz() {
   ZnacznikZapisuWBazie = false;
   PowodTylkoDoOdczytu.clear();
   PidSesji.clear();
+  TozsamoscSesji.clear();
   BazaSesji.clear();
   StrategiaLadowania = 0;
   WykonaneZmianyStruktury.Clear();

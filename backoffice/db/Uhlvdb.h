@@ -236,32 +236,46 @@ class THLVBazaDanych : public TObject {
   // What work joined to the open transaction set on its objects, for the
   // transaction's owner to take back when the transaction is lost.
   std::vector<std::function<void()>>& GetCofnieciaTransakcji() { return CofnieciaTransakcji; }
+  // A save's mark: the key of its lock, which every login sees, and the
+  // secret the server gave for it, which proves the mark the program's own.
+  struct TZnacznikZapisu {
+    std::string Klucz, Sekret;
+  };
   // Transactions whose commit failed with the outcome unknown (1057), by the
-  // key of the mark the save wrote in its transaction, each with what its
-  // work set on its objects: taken back if the server says it was not stored
-  // (RozstrzygnijTransakcje). Pid is the server process of the session that
-  // sent the commit, Baza the database it was sent to (its cluster's and its
-  // own id, and the timeline of the server's history it was written on).
+  // mark the save wrote in its transaction, each with what its work set on
+  // its objects: taken back if the server says it was not stored
+  // (RozstrzygnijTransakcje). Pid and Tozsamosc are the server process of the
+  // session that sent the commit and that session's identity in this life
+  // of the server, Baza the database it was sent to (its cluster's and its own
+  // id, and the timeline of the server's history it was written on).
   struct TNierozstrzygnieta {
-    std::string Klucz, Pid, Baza;
+    TZnacznikZapisu Znacznik;
+    std::string Pid, Tozsamosc, Baza;
     std::vector<std::function<void()>> Cofniecia;
   };
   std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }
-  // The database holds the saves' marks (hlv_oznacz_zapis()): one that no
-  // copy of this release brought up lacks them. Read by the connect's check.
+  // The database holds the saves' marks (hlv_oznacz_zapis_sekretem()) with their
+  // secrets: one that no copy of this release brought up lacks them. Read by
+  // the connect's check.
   bool GetZnacznikZapisuWBazie() const { return ZnacznikZapisuWBazie; }
   void SetZnacznikZapisuWBazie(bool Jest) { ZnacznikZapisuWBazie = Jest; }
   // The marks of saves whose outcome is known, which no question will ask
   // for: dropped a batch at a time outside any save (UsunZnacznikiZapisu).
-  std::vector<std::string>& GetZnacznikiDoUsuniecia() { return ZnacznikiDoUsuniecia; }
-  // The server process of this connection's session and its database, as
-  // a commit's outcome is asked by them: read once at connect, constant
-  // while the connection lasts. PostgreSQL only; empty otherwise.
+  std::vector<TZnacznikZapisu>& GetZnacznikiDoUsuniecia() { return ZnacznikiDoUsuniecia; }
+  // The server process of this connection's session, the session's identity
+  // (its role and its start: a process id is given again to a later
+  // session) and its database, as a commit's outcome is asked by them: read
+  // once at connect, constant while the connection lasts. PostgreSQL only;
+  // empty otherwise.
   const std::string& GetPidSesji() const { return PidSesji; }
+  const std::string& GetTozsamoscSesji() const { return TozsamoscSesji; }
   const std::string& GetBazaSesji() const { return BazaSesji; }
-  // The query of a session's own Pid and Baza, the same under any data
-  // source's name.
+  // The query of a session's own Pid, Baza and Tozsamosc, the same under
+  // any data source's name.
   static const std::string& SQLSesji();
+  // The identity of the session of pg_stat_activity a, as Tozsamosc holds it;
+  // null where the role asking may not see when that session started.
+  static const std::string& SQLTozsamosciSesji();
 
   // ---- agent guard ----
   // The only running program of this application type on the database: the
@@ -441,7 +455,7 @@ class THLVBazaDanych : public TObject {
   bool TransakcjaPisala = false;
   std::vector<std::function<void()>> CofnieciaTransakcji;
   std::vector<TNierozstrzygnieta> Nierozstrzygniete;
-  std::vector<std::string> ZnacznikiDoUsuniecia;
+  std::vector<TZnacznikZapisu> ZnacznikiDoUsuniecia;
   THLVAktywnoscBazy Aktywnosci[6];
   TDateTime CzasKontroliAgenta = TDateTime(0.0);
   // In this order so that, when the constructor fails half-way, the query
@@ -469,6 +483,7 @@ class THLVBazaDanych : public TObject {
   std::function<void(const std::string&)> OdbiorcaKomunikatow;
   std::string PowodTylkoDoOdczytu;
   std::string PidSesji;
+  std::string TozsamoscSesji;
   std::string BazaSesji;
   int32_t StrategiaLadowania = 0;
   int32_t SesjaId = -1;

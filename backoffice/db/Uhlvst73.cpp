@@ -643,7 +643,7 @@ bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
 void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
   Baza->SetCzasZapisuWBazie(JestFunkcja(Baza, "hlv_czas_zapisu()"));
-  Baza->SetZnacznikZapisuWBazie(JestFunkcja(Baza, "hlv_oznacz_zapis(bigint)"));
+  Baza->SetZnacznikZapisuWBazie(JestFunkcja(Baza, "hlv_zapis_zatwierdzony(bigint,text)"));
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
   // client's PGTZ or a data source's setting may have moved.

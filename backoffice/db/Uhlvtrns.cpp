@@ -47,6 +47,7 @@ THLVTransakcja::~THLVTransakcja() {
 namespace {
 
 using TNierozstrzygnieta = THLVBazaDanych::TNierozstrzygnieta;
+using TZnacznikZapisu = THLVBazaDanych::TZnacznikZapisu;
 using TZapytanie = std::function<std::vector<std::string>(const std::string&)>;
 
 // The values of a single-row query on the link, empty for NULL.
@@ -76,16 +77,17 @@ std::string NowyKlucz() {
 }
 
 // Written just before a commit whose answer could be lost: the save's mark,
-// whose key asks the server later; the session that sends the commit and
-// its database were read at connect. PostgreSQL only. Nothing for a
-// transaction that wrote nothing (no commit of it can store anything); no
-// key where the database lacks the marks (no copy of this release brought
+// whose key and secret ask the server later; the session that sends the
+// commit and its database were read at connect. PostgreSQL only. Nothing for
+// a transaction that wrote nothing (no commit of it can store anything); no
+// mark where the database lacks the marks (no copy of this release brought
 // it up), whose outcome cannot be learnt: a transaction's id names it only
 // within one life of the server.
 std::optional<TNierozstrzygnieta> Zatwierdzenie(THLVBazaDanych* B) {
   if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return std::nullopt;
   TNierozstrzygnieta N;
   N.Pid = B->GetPidSesji();
+  N.Tozsamosc = B->GetTozsamoscSesji();
   N.Baza = B->GetBazaSesji();
   if (!B->GetZnacznikZapisuWBazie()) {
     if (Wiersz(nullptr, B, "select cast(pg_catalog.pg_current_xact_id_if_assigned() as text) as Id")[0].empty())
@@ -93,9 +95,9 @@ std::optional<TNierozstrzygnieta> Zatwierdzenie(THLVBazaDanych* B) {
     return N;
   }
   const std::string Klucz = NowyKlucz();
-  if (Wiersz(nullptr, B, "select case when hlv_oznacz_zapis(" + Klucz + ") then 1 else 0 end as Jest")[0] != "1")
-    return std::nullopt;
-  N.Klucz = Klucz;
+  const std::string Sekret = Wiersz(nullptr, B, "select hlv_oznacz_zapis_sekretem(" + Klucz + ") as Sekret")[0];
+  if (Sekret.empty()) return std::nullopt;
+  N.Znacznik = {Klucz, Sekret};
   return N;
 }
 
@@ -115,37 +117,59 @@ std::string CzekajNaKoniec(std::string W, const std::function<std::string()>& St
 // never to come.
 const char* const InnaBaza = "inna baza";
 
+// Whether the process Pid is still the save's session: none where the role
+// asking may not see when a session of the save's role started.
+std::optional<bool> TaSamaSesja(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
+  const auto Sesja = Zapytaj("select cast(a.usesysid as text) as Rola, " + THLVBazaDanych::SQLTozsamosciSesji() +
+                             " as Tozsamosc from pg_catalog.pg_stat_activity a where a.pid = " + N.Pid);
+  if (Sesja[0].empty()) return false;
+  if (!Sesja[1].empty()) return Sesja[1] == N.Tozsamosc;
+  if (N.Tozsamosc.rfind(Sesja[0] + "/", 0) != 0) return false;
+  return std::nullopt;
+}
+
 // The commit's outcome as a session of its database tells it, from the
-// save's mark: its transaction is open while a session holds the lock on
-// the mark's key, and once none holds it the mark is there only if the
-// transaction committed (a commit is visible before its locks go; the mark
-// is read in a statement after the lock's, with a snapshot of its own).
-// Empty where the server's answer is not one of these. One still in progress
-// in a session that is not this one was sent on a link lost since: the
-// server keeps that session idle in its transaction until it notices the
-// link gone (hours, with the default keepalives), so it is ended, which
-// rolls the transaction back, where the role may end it.
+// save's mark: its transaction is open while its own session holds the lock
+// on the mark's key (another login may take the lock, seeing the key in
+// pg_locks, and hold it as long as it likes), and once it does not the mark
+// is there only if the transaction committed (a commit is visible before its
+// locks go; the mark is read in a statement after the lock's, with a
+// snapshot of its own). The lock is read before the session: a process that
+// is the save's session after the lock was seen was it then. The mark is
+// asked by its secret: another login's mark under the key vouches for
+// nothing, nor can it drop this one. Empty where the server's answer is not
+// one of these. One still in progress in a session that is not this one was
+// sent on a link lost since: the server keeps that session idle in its
+// transaction until it notices the link gone (hours, with the default
+// keepalives), so it is ended, which rolls the transaction back, where the
+// role may end it.
 std::string Ustal(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
   const auto Sesja = Zapytaj(THLVBazaDanych::SQLSesji());
   if (Sesja[1] != N.Baza) return InnaBaza;
   // The key's halves as pg_locks shows them; a key that fits in an integer
   // is still a bigint, whose shift by 32 leaves nothing.
-  const std::string Klucz = "cast(" + N.Klucz + " as bigint)";
+  const std::string Klucz = "cast(" + N.Znacznik.Klucz + " as bigint)";
   const std::string Blokada =
       " from pg_catalog.pg_locks l where l.locktype = 'advisory' and l.granted and l.objsubid = 1"
       " and l.classid = cast(" + Klucz + " >> 32 as oid) and l.objid = cast(" + Klucz + " & 4294967295 as oid)"
-      " and l.database = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database())";
+      " and l.database = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database())"
+      " and l.pid = " + N.Pid;
   const auto Stan = [&]() -> std::string {
-    if (Zapytaj("select count(*) as Ile" + Blokada)[0] != "0") return "in progress";
-    const std::string Jest =
-        Zapytaj("select case when hlv_zapis_zatwierdzony(" + N.Klucz + ") then 1 else 0 end as Jest")[0];
+    if (Zapytaj("select count(*) as Ile" + Blokada)[0] != "0") {
+      const std::optional<bool> Ta = TaSamaSesja(N, Zapytaj);
+      if (!Ta) return std::string();
+      if (*Ta) return "in progress";
+    }
+    const std::string Jest = Zapytaj("select case when hlv_zapis_zatwierdzony(" + N.Znacznik.Klucz + ", '" +
+                                     N.Znacznik.Sekret + "') then 1 else 0 end as Jest")[0];
     return Jest == "1" ? "committed" : Jest == "0" ? "aborted" : std::string();
   };
   std::string W = Stan();
-  if (W == "in progress" && Sesja[0] != N.Pid) {
+  if (W == "in progress" && Sesja[2] != N.Tozsamosc) {
     Zapytaj("select count(pg_catalog.pg_terminate_backend(a.pid)) as Ile from pg_catalog.pg_stat_activity a"
-            " where a.pid = " + N.Pid + " and a.state like 'idle in transaction%'"
-            " and pg_catalog.pg_has_role(a.usesysid, 'member') and exists (select" + Blokada + " and l.pid = a.pid)");
+            " where a.pid = " + N.Pid + " and " + THLVBazaDanych::SQLTozsamosciSesji() + " = '" + N.Tozsamosc +
+            "' and a.state like 'idle in transaction%' and pg_catalog.pg_has_role(a.usesysid, 'member')"
+            " and exists (select" + Blokada + ")");
     W = Stan();
   }
   return CzekajNaKoniec(W, Stan);
@@ -173,15 +197,15 @@ std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
     Nowe->Close();
     return Stan;
   } catch (const std::exception& E) {
-    B->LogujKomunikat("Nie można ustalić stanu transakcji o znaczniku " + N.Klucz + ":\r\n" + E.what());
+    B->LogujKomunikat("Nie można ustalić stanu transakcji o znaczniku " + N.Znacznik.Klucz + ":\r\n" + E.what());
     return std::string();
   }
 }
 
 // A mark no question will ask for any more; the marks are dropped a batch at
 // a time.
-void ZnacznikZbedny(THLVBazaDanych* B, const std::string& Klucz) {
-  B->GetZnacznikiDoUsuniecia().push_back(Klucz);
+void ZnacznikZbedny(THLVBazaDanych* B, const TZnacznikZapisu& Znacznik) {
+  B->GetZnacznikiDoUsuniecia().push_back(Znacznik);
   UsunZnacznikiZapisu(B, false);
 }
 
@@ -192,10 +216,14 @@ void UsunZnacznikiZapisu(THLVBazaDanych* Baza, bool Wszystkie) {
   auto& Lista = Baza->GetZnacznikiDoUsuniecia();
   TMOdbcLink* L = Baza->GetBaza();
   if (Lista.size() < (Wszystkie ? 1 : Partia) || !L || !L->Connected() || L->GetInTransaction()) return;
-  std::string Klucze;
-  for (const std::string& K : Lista) Klucze += (Klucze.empty() ? "" : ",") + K;
+  std::string Klucze, Sekrety;
+  for (const TZnacznikZapisu& Z : Lista) {
+    Klucze += (Klucze.empty() ? "" : ",") + Z.Klucz;
+    Sekrety += (Sekrety.empty() ? "" : ",") + Z.Sekret;
+  }
   try {
-    Wiersz(nullptr, Baza, "select hlv_usun_znaczniki_zapisu(cast('{" + Klucze + "}' as bigint[])) as Ile");
+    Wiersz(nullptr, Baza, "select hlv_usun_znaczniki_zapisu(cast('{" + Klucze + "}' as bigint[]), cast('{" + Sekrety +
+                              "}' as text[])) as Ile");
     Lista.clear();
   } catch (const std::exception& E) {
     // The saves they marked stand whatever becomes of this: the marks wait
@@ -218,19 +246,23 @@ void THLVTransakcja::Zatwierdz() {
     // A session the server ended (a shutdown, a crash) answers nothing more
     // on the link, whatever the driver made of its rollback.
     if (CzyBladPolaczenia(E)) B->GetBaza()->LoseSession();
-    const std::string Stan = N->Klucz.empty() ? std::string() : StanTransakcji(B, *N);
+    const bool Znakowany = !N->Znacznik.Klucz.empty();
+    const std::string Stan = Znakowany ? StanTransakcji(B, *N) : std::string();
     if (Stan == "aborted") throw;
     if (Stan != "committed")
-      throw EHLVDBError(1057, N->Klucz.empty() ? std::string() : N->Klucz + " " + N->Pid + " " + N->Baza, &E);
+      throw EHLVDBError(1057, Znakowany ? N->Znacznik.Klucz + " " + N->Znacznik.Sekret + " " + N->Pid + " " +
+                                              N->Tozsamosc + " " + N->Baza
+                                        : std::string(),
+                        &E);
     // Stored: the failure was the answer's only. The session's own level
     // comes back as after any transaction the link ended.
-    B->LogujKomunikat("Transakcja o znaczniku " + N->Klucz + " zatwierdzona mimo błędu zatwierdzenia:\r\n" +
+    B->LogujKomunikat("Transakcja o znaczniku " + N->Znacznik.Klucz + " zatwierdzona mimo błędu zatwierdzenia:\r\n" +
                       E.what());
     if (Tryb != tLacze) B->WycofTransakcji();
   }
   Zakonczona = true;
   B->GetCofnieciaTransakcji().clear();
-  if (N && !N->Klucz.empty()) ZnacznikZbedny(B, N->Klucz);
+  if (N && !N->Znacznik.Klucz.empty()) ZnacznikZbedny(B, N->Znacznik);
 }
 
 void THLVTransakcja::ZatwierdzIKontynuuj() {
@@ -264,12 +296,13 @@ bool KodBledu(const std::exception& E, int Kod) {
 void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
                              const std::function<void()>& PoNieudanym) {
   TNierozstrzygnieta N;
-  std::istringstream(dynamic_cast<const EHLVDBError&>(E).Extra) >> N.Klucz >> N.Pid >> N.Baza;
+  std::istringstream(dynamic_cast<const EHLVDBError&>(E).Extra) >> N.Znacznik.Klucz >> N.Znacznik.Sekret >> N.Pid >>
+      N.Tozsamosc >> N.Baza;
   N.Cofniecia.swap(Baza->GetCofnieciaTransakcji());
   if (PoNieudanym) N.Cofniecia.push_back(PoNieudanym);
-  if (N.Klucz.empty()) return;
+  if (N.Znacznik.Klucz.empty()) return;
   if (N.Cofniecia.empty())
-    Baza->GetZnacznikiDoUsuniecia().push_back(N.Klucz);
+    Baza->GetZnacznikiDoUsuniecia().push_back(N.Znacznik);
   else
     Baza->GetNierozstrzygniete().push_back(std::move(N));
 }
@@ -286,11 +319,11 @@ void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
       ++I;
       continue;
     }
-    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Klucz);
+    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Znacznik.Klucz);
     TNierozstrzygnieta N = std::move(Lista[I]);
     Lista.erase(Lista.begin() + static_cast<std::ptrdiff_t>(I));
     if (Stan == "committed")
-      ZnacznikZbedny(Baza, N.Klucz);
+      ZnacznikZbedny(Baza, N.Znacznik);
     else
       for (auto C = N.Cofniecia.rbegin(); C != N.Cofniecia.rend(); ++C) (*C)();
   }

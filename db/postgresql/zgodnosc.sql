@@ -231,42 +231,69 @@ end $$;
 -- stored. A transaction's id cannot tell: a server restarting after a crash
 -- gives again the ids whose records it lost. The save writes a key of its
 -- own in its transaction just before the commit and holds a
--- transaction-level advisory lock on the same key: while the lock is held
--- the transaction is open (no lock outlives a crash), and once it is gone the
--- mark is there if and only if the transaction committed, as a commit is
--- visible before its locks go. Every role that saves writes and asks through
--- the functions; the keys stay with the program that made them.
+-- transaction-level advisory lock on the same key: while its own session
+-- holds the lock the transaction is open (no lock outlives a crash), and
+-- once it does not the mark is there if and only if the transaction
+-- committed, as a commit is visible before its locks go. Every login sees
+-- the key in pg_locks, so the key proves nothing: the mark holds the hash of
+-- a secret made here, which only the save's program is given, and only the
+-- secret asks for the mark or drops it. A mark another login writes under a
+-- key it saw has a secret of its own, and vouches for no save.
 create table if not exists hlv_znacznik_zapisu (klucz bigint not null primary key);
+-- The hash of the mark's secret. A mark of an earlier level has none: only
+-- the functions it was made for, which asked for the key alone and are
+-- dropped here, could answer for it.
+alter table hlv_znacznik_zapisu add column if not exists skrot bytea;
+delete from hlv_znacznik_zapisu where skrot is null;
+alter table hlv_znacznik_zapisu alter column skrot set not null;
 revoke all on table hlv_znacznik_zapisu from public, hlv_odczyt;
--- Marks a transaction that wrote (it has an id) and may commit; false for
--- one that wrote nothing, which no commit can store.
-create or replace function hlv_oznacz_zapis(klucz bigint) returns boolean language plpgsql volatile
+do $$ begin
+  if pg_catalog.to_regprocedure('public.hlv_oznacz_zapis(bigint)') is not null then
+    drop function public.hlv_oznacz_zapis(bigint);
+    drop function public.hlv_zapis_zatwierdzony(bigint);
+    drop function public.hlv_usun_znaczniki_zapisu(bigint[]);
+  end if;
+end $$;
+-- Marks a transaction that wrote (it has an id) and may commit, and gives
+-- the mark's secret (hex), made here from two random uuids (244 random
+-- bits), so no statement's text holds it while the save is open. Null for a
+-- transaction that wrote nothing, which no commit can store. Named apart
+-- from the earlier function: a copy of an earlier build that connects finds
+-- no marks it knows, and saves without them.
+create or replace function hlv_oznacz_zapis_sekretem(klucz bigint) returns text language plpgsql volatile
   security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  sekret bytea := pg_catalog.uuid_send(pg_catalog.gen_random_uuid()) || pg_catalog.uuid_send(pg_catalog.gen_random_uuid());
 begin
   if pg_catalog.pg_current_xact_id_if_assigned() is null
      or pg_catalog.current_setting('transaction_read_only') = 'on' then
-    return false;
+    return null;
   end if;
-  insert into public.hlv_znacznik_zapisu (klucz) values (hlv_oznacz_zapis.klucz);
-  perform pg_catalog.pg_advisory_xact_lock(hlv_oznacz_zapis.klucz);
-  return true;
+  insert into public.hlv_znacznik_zapisu (klucz, skrot) values (hlv_oznacz_zapis_sekretem.klucz,
+                                                                  pg_catalog.sha256(sekret));
+  perform pg_catalog.pg_advisory_xact_lock(hlv_oznacz_zapis_sekretem.klucz);
+  return pg_catalog.encode(sekret, 'hex');
 end $$;
--- Asked once the lock is gone, in a statement of its own (a snapshot taken
--- after the lock went).
-create or replace function hlv_zapis_zatwierdzony(klucz bigint) returns boolean language sql stable
+-- Asked once the save's transaction is over, in a statement of its own (a
+-- snapshot taken after its lock went).
+create or replace function hlv_zapis_zatwierdzony(klucz bigint, sekret text) returns boolean language sql stable
   security definer set search_path = pg_catalog, pg_temp as $$
-  select exists (select from public.hlv_znacznik_zapisu z where z.klucz = $1)
+  select exists (select from public.hlv_znacznik_zapisu z
+                  where z.klucz = $1 and z.skrot = pg_catalog.sha256(pg_catalog.decode($2, 'hex')))
 $$;
--- Drops the marks of saves whose outcome their program learnt. Run outside
--- a save: in a serializable transaction the search would make concurrent
--- saves, which insert beside it, fail one another.
-create or replace function hlv_usun_znaczniki_zapisu(klucze bigint[]) returns integer language sql volatile
+-- Drops the marks of saves whose outcome their program learnt, each by its
+-- key and secret. Run outside a save: in a serializable transaction the
+-- search would make concurrent saves, which insert beside it, fail one
+-- another.
+create or replace function hlv_usun_znaczniki_zapisu(klucze bigint[], sekrety text[]) returns integer language sql volatile
   security definer set search_path = pg_catalog, pg_temp as $$
-  with u as (delete from public.hlv_znacznik_zapisu z where z.klucz = any($1) returning 1)
+  with u as (delete from public.hlv_znacznik_zapisu z using rows from (pg_catalog.unnest($1), pg_catalog.unnest($2)) p(klucz, sekret)
+              where z.klucz = p.klucz and z.skrot = pg_catalog.sha256(pg_catalog.decode(p.sekret, 'hex'))
+             returning 1)
   select pg_catalog.count(*)::integer from u
 $$;
-grant execute on function hlv_oznacz_zapis(bigint), hlv_zapis_zatwierdzony(bigint),
-  hlv_usun_znaczniki_zapisu(bigint[]) to public;
+grant execute on function hlv_oznacz_zapis_sekretem(bigint), hlv_zapis_zatwierdzony(bigint, text),
+  hlv_usun_znaczniki_zapisu(bigint[], text[]) to public;
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.

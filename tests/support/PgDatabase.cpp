@@ -123,6 +123,12 @@ void OpenTransaction::Exec(const std::string &sql) {
   written_ = conn_.Scalar("select to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US')");
 }
 
+std::string OpenTransaction::Scalar(const std::string &sql) {
+  std::string value = conn_.Scalar(sql);
+  written_ = conn_.Scalar("select to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US')");
+  return value;
+}
+
 OpenTransaction::~OpenTransaction() {
   if (open_) SQLEndTran(SQL_HANDLE_DBC, conn_.Handle(), SQL_ROLLBACK);
 }

@@ -44,6 +44,8 @@ public:
   void Commit();
   // Further statements of the same transaction.
   void Exec(const std::string &sql);
+  // The same, giving the first column of the first row.
+  std::string Scalar(const std::string &sql);
   // Its start on the server's clock: "yyyy-mm-dd hh:mm:ss.mmm".
   const std::string &Start() const { return start_; }
   // Returns once the server's clock is in a later second than every stamp

@@ -64,4 +64,14 @@ void DbWorld::SetParam(const std::string& Name, const std::string& Value, const 
   R.WriteString(Name, Value);
 }
 
+THLVBazaDanych::TNierozstrzygnieta OznaczZapis(OpenTransaction& T, const std::string& Klucz) {
+  THLVBazaDanych::TNierozstrzygnieta N;
+  N.Znacznik = {Klucz, T.Scalar("select hlv_oznacz_zapis_sekretem(" + Klucz + ")")};
+  const std::string Sesja = "(" + THLVBazaDanych::SQLSesji() + ") s";
+  N.Pid = T.Scalar("select Pid from " + Sesja);
+  N.Tozsamosc = T.Scalar("select Tozsamosc from " + Sesja);
+  N.Baza = T.Scalar("select Baza from " + Sesja);
+  return N;
+}
+
 }  // namespace hlvtest

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "tests/support/PgDatabase.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,5 +32,10 @@ public:
   std::string Scalar(const std::string& Query) { return Sql->Scalar(Query); }
   int Count(const std::string& Query) { return std::stoi(Sql->Scalar(Query)); }
 };
+
+// The mark a save writes just before its commit, written under Klucz in the
+// transaction T holds open, as a commit whose outcome its program did not
+// learn: the session and database it is asked by are T's.
+THLVBazaDanych::TNierozstrzygnieta OznaczZapis(OpenTransaction& T, const std::string& Klucz);
 
 }  // namespace hlvtest

@@ -10,10 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvst73.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
 
@@ -210,7 +213,7 @@ TEST(ZatwierdzenieWAwarii, MarksOfKnownOutcomeGoAndAnUnsettledSavesMarkStaysUnti
   for (int I = 0; I < 40; ++I) Zapis();
   EXPECT_LT(W.Count(Znaczniki), 32);
 
-  PoZatwierdzeniu = [&] { W.Sql->Exec("alter function hlv_zapis_zatwierdzony(bigint) rename to bez_odpowiedzi"); };
+  PoZatwierdzeniu = [&] { W.Sql->Exec("alter function hlv_zapis_zatwierdzony(bigint, text) rename to bez_odpowiedzi"); };
   int Kod = 0;
   try {
     Zapis();
@@ -219,7 +222,7 @@ TEST(ZatwierdzenieWAwarii, MarksOfKnownOutcomeGoAndAnUnsettledSavesMarkStaysUnti
   }
   PoZatwierdzeniu = nullptr;
   EXPECT_EQ(Kod, 1057);
-  W.Sql->Exec("alter function bez_odpowiedzi(bigint) rename to hlv_zapis_zatwierdzony");
+  W.Sql->Exec("alter function bez_odpowiedzi(bigint, text) rename to hlv_zapis_zatwierdzony");
   ASSERT_EQ(B->GetNierozstrzygniete().size(), 1u);
   B->Odlacz();
   EXPECT_EQ(W.Count(Znaczniki), 1);
@@ -240,14 +243,9 @@ TEST(ZatwierdzenieWAwarii, AnUnsettledCommitAskedInsideATransactionIsToldStoredO
   hlvtest::DbWorld W;
   auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
   B->PolaczBezOkna("Test", "ADMIN", true);
-  const std::string Klucz = "7311";
   hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (Nazwa) values ('inna')");
-  Inna.Exec("select hlv_oznacz_zapis(" + Klucz + ")");
   int Cofniete = 0;
-  THLVBazaDanych::TNierozstrzygnieta N;
-  N.Klucz = Klucz;
-  N.Pid = "0";
-  N.Baza = B->GetBazaSesji();
+  auto N = hlvtest::OznaczZapis(Inna, "7311");
   N.Cofniecia.push_back([&] { ++Cofniete; });
   B->GetNierozstrzygniete().push_back(std::move(N));
   THLVTransakcja T(B.get());
@@ -256,6 +254,156 @@ TEST(ZatwierdzenieWAwarii, AnUnsettledCommitAskedInsideATransactionIsToldStoredO
   RozstrzygnijTransakcje(B.get());
   EXPECT_TRUE(B->GetNierozstrzygniete().empty());
   EXPECT_EQ(Cofniete, 0);
+}
+
+// Another login on the save's database, with only its log-in (or that and
+// the reports' role), doing what every login may: it reads the keys of the
+// saves in flight in pg_locks, calls what PUBLIC may call, takes advisory
+// locks. Whatever it does with a key it saw, a save whose commit answer was
+// lost is told what became of it by its own mark and its own session, and
+// no later save is held back: a stored save is not taken back (saved again,
+// it would be stored twice) and an unstored one is not told stored.
+TEST(ZatwierdzenieWAwarii, AnotherLoginWithTheKeyOfASaveInFlightChangesNoVerdictAndHoldsNoSave) {
+  enum TCzyn { cUsuwaZnacznik, cPiszeZnacznik, cTrzymaBlokade };
+  const struct {
+    const char* Nazwa;
+    TCzyn Czyn;
+    bool Zatwierdzony;  // the commit reached the server; else the session ended before it
+  } Przypadki[] = {
+      {"drops the mark after the commit", cUsuwaZnacznik, true},
+      {"writes a mark under the key once the save's session ended", cPiszeZnacznik, false},
+      {"holds the key's lock after the commit", cTrzymaBlokade, true},
+      {"holds the key's lock once the save's session ended", cTrzymaBlokade, false},
+  };
+  hlvtest::DbWorld W;
+  const std::string Logowanie = "hlv_obcy_" + W.Db.Name(), Raporty = "hlv_raporty_" + W.Db.Name();
+  W.Sql->Exec("create role " + Logowanie + " login; create role " + Raporty + " login in role hlv_odczyt");
+  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("drop role " + Logowanie + "; drop role " + Raporty); });
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  int Numer = 0;
+  for (const std::string& Rola : {Logowanie, Raporty})
+    for (const auto& P : Przypadki) {
+      SCOPED_TRACE(Rola + ": " + P.Nazwa);
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      const std::string JegoLacze = "DSN=" + W.Db.Dsn() + ";Database=" + W.Db.Name() + ";UID=" + Rola;
+      hlvtest::OdbcConnection Obcy(JegoLacze);
+      auto Klucze = [&] {
+        std::set<std::string> K;
+        for (const auto& R : Obcy.Query("select cast((cast(classid as bigint) << 32) | cast(objid as bigint) as text) from pg_locks"
+                                        " where locktype = 'advisory' and objsubid = 1 and granted and database ="
+                                        " (select oid from pg_database where datname = current_database())"))
+          K.insert(R[0]);
+        return K;
+      };
+      const std::set<std::string> Wczesniej = Klucze();
+      std::string Klucz;
+      // What it tries may be refused: it tries it all the same.
+      auto Probuj = [&](const std::string& Sql) {
+        try {
+          Obcy.Exec(Sql);
+        } catch (const std::exception&) {
+        }
+      };
+      auto Czyn = [&] {
+        switch (P.Czyn) {
+          case cUsuwaZnacznik:
+            Probuj("select hlv_usun_znaczniki_zapisu(cast(array[" + Klucz + "] as bigint[]))");
+            Probuj("select hlv_usun_znaczniki_zapisu(cast(array[" + Klucz + "] as bigint[]), array['00'])");
+            Probuj("delete from hlv_znacznik_zapisu where klucz = " + Klucz);
+            break;
+          case cPiszeZnacznik: {
+            hlvtest::OpenTransaction Jego(JegoLacze, "select pg_current_xact_id()");
+            for (const std::string Funkcja : {"hlv_oznacz_zapis", "hlv_oznacz_zapis_sekretem"})
+              if (Obcy.Scalar("select to_regproc('" + Funkcja + "') is not null") == "1")
+                Jego.Exec("select " + Funkcja + "(" + Klucz + ")");
+            Jego.Commit();
+            Probuj("insert into hlv_znacznik_zapisu values (" + Klucz + ")");
+            break;
+          }
+          case cTrzymaBlokade:
+            Obcy.Exec("select pg_advisory_lock(" + Klucz + ")");
+            break;
+        }
+      };
+      PrzedZatwierdzeniem = [&] {
+        for (const std::string& K : Klucze())
+          if (!Wczesniej.count(K)) Klucz = K;
+        ASSERT_FALSE(Klucz.empty());
+        if (P.Zatwierdzony) return;
+        W.Sql->Exec("select pg_terminate_backend(" + B->GetPidSesji() + ")");
+        ASSERT_TRUE(hlvtest::WaitUntil([&] {
+          return W.Scalar("select count(*) from pg_stat_activity where pid = " + B->GetPidSesji()) == "0";
+        }));
+        Czyn();
+      };
+      PoZatwierdzeniu = [&] {
+        if (P.Zatwierdzony) Czyn();
+      };
+      const std::string Nazwa = "zapis" + std::to_string(++Numer);
+      int Cofniete = 0;
+      auto Zapis = [&](const std::string& N) {
+        int Kod = 0;
+        try {
+          WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('" + N + "')"); },
+                      [&] { ++Cofniete; });
+        } catch (const EHLVDBError& E) {
+          Kod = E.Code;
+        } catch (const std::exception&) {
+          Kod = -1;  // the commit's own error: told not stored
+        }
+        return Kod;
+      };
+      const int Kod = Zapis(Nazwa);
+      PrzedZatwierdzeniem = PoZatwierdzeniu = nullptr;
+      if (::testing::Test::HasFatalFailure()) return;
+      // Not stored: the commit's error, the link lost with the session.
+      EXPECT_EQ(Kod, P.Zatwierdzony ? 0 : 1002);
+      EXPECT_EQ(Cofniete, P.Zatwierdzony ? 0 : 1);
+      EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+      EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = '" + Nazwa + "'"), P.Zatwierdzony ? 1 : 0);
+      // The next save, the other login still holding what it took.
+      if (!P.Zatwierdzony) B->PolaczBezOkna("Test", "ADMIN", true);
+      EXPECT_EQ(Zapis(Nazwa + "b"), 0);
+      EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = '" + Nazwa + "b'"), 1);
+      B->Odlacz();
+    }
+}
+
+// A database whose marks were asked for by their key alone (the level
+// before) is brought up at the first log-in: the functions that took the
+// key alone are gone, so is every mark they made, which no secret proves,
+// and a save whose commit answer is lost is told stored by its new mark.
+TEST(ZatwierdzenieWAwarii, ADatabaseWhoseMarksWereAskedByTheKeyAloneIsBroughtUpToMarksWithASecret) {
+  hlvtest::DbWorld W;
+  W.Sql->Exec(
+      "drop function hlv_oznacz_zapis_sekretem(bigint); drop function hlv_zapis_zatwierdzony(bigint, text);"
+      " drop function hlv_usun_znaczniki_zapisu(bigint[], text[]); alter table hlv_znacznik_zapisu drop column skrot;"
+      " create function hlv_oznacz_zapis(klucz bigint) returns boolean language sql as 'select false';"
+      " create function hlv_zapis_zatwierdzony(klucz bigint) returns boolean language sql as 'select true';"
+      " create function hlv_usun_znaczniki_zapisu(klucze bigint[]) returns integer language sql as 'select 0';"
+      " grant execute on function hlv_zapis_zatwierdzony(bigint), hlv_usun_znaczniki_zapisu(bigint[]) to public;"
+      " insert into hlv_znacznik_zapisu values (42);"
+      " create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 5'");
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  EXPECT_EQ(PoziomZgodnosciBazy(B.get()), PoziomZgodnosciProgramu());
+  EXPECT_TRUE(B->GetZnacznikZapisuWBazie());
+  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname in ('hlv_oznacz_zapis_sekretem', 'hlv_zapis_zatwierdzony',"
+                     " 'hlv_usun_znaczniki_zapisu') and pronamespace = 'public'::regnamespace"),
+            "3");
+  EXPECT_EQ(W.Scalar("select to_regprocedure('hlv_oznacz_zapis(bigint)') is null and"
+                     " to_regprocedure('hlv_zapis_zatwierdzony(bigint)') is null"),
+            "1");
+  EXPECT_EQ(W.Scalar("select count(*) from hlv_znacznik_zapisu where klucz = 42"), "0");
+  PoZatwierdzeniu = [] {};
+  int Cofniete = 0;
+  EXPECT_NO_THROW(WTransakcji(
+      B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('x')"); }, [&] { ++Cofniete; }));
+  PoZatwierdzeniu = nullptr;
+  EXPECT_EQ(Cofniete, 0);
+  EXPECT_EQ(W.Count("select count(*) from Magazyn where Nazwa = 'x'"), 1);
+  B->Odlacz();
+  EXPECT_EQ(W.Scalar("select count(*) from hlv_znacznik_zapisu"), "0");
 }
 
 }  // namespace

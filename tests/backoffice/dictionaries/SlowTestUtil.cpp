@@ -26,7 +26,7 @@ SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
     if (K == mqcBeforeExecSQL && T.rfind("set ", 0) != 0) Wykonane.push_back(T);
     // Nor is the mark a writing transaction writes before its commit (or its
     // id, where the database has no marks), nor the marks dropped after.
-    if (K == mqcBeforeOpen && T.rfind("select case when hlv_oznacz_zapis(", 0) != 0 &&
+    if (K == mqcBeforeOpen && T.rfind("select hlv_oznacz_zapis_sekretem(", 0) != 0 &&
         T.rfind("select cast(pg_catalog.pg_current_xact_id_if_assigned()", 0) != 0 &&
         T.rfind("select hlv_usun_znaczniki_zapisu(", 0) != 0)
       Otwarte.push_back(T);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
@@ -365,34 +366,40 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionOutlivedItsLinkIsEndedNotWaitedFor
   EXPECT_EQ(W.Count("select count(*) from Dok where DokId = " + std::to_string(D->GetId())), 1);
 }
 
-// An unknown commit of this database still open in a session the program may
-// not end (here another's, still working) holds later saves, which are told
-// that it is that commit's outcome they wait for, not their own; once it
-// ends they are stored. One of another database holds nothing here, nor is
-// it taken back: it waits for that database.
+// An unknown commit of this database whose own session is still at work
+// (here waiting for a lock another session holds), which the program does not
+// end, holds later saves, which are told that it is that commit's outcome
+// they wait for, not their own; once it ends they are stored. One of another
+// database holds nothing here, nor is it taken back: it waits for that
+// database.
 TEST_F(ZapisBezOdpowiedzi, AnUnknownCommitHoldsSavesOfItsOwnDatabaseOnlySayingWhy) {
   std::vector<std::string> Cofniete;
-  auto Nierozstrzygnieta = [&](const std::string& Klucz, const std::string& Baza) {
-    THLVBazaDanych::TNierozstrzygnieta N;
-    N.Klucz = Klucz;
-    N.Pid = "0";
-    N.Baza = Baza;
-    N.Cofniecia.push_back([&Cofniete, Klucz] { Cofniete.push_back(Klucz); });
+  auto Nierozstrzygnieta = [&](THLVBazaDanych::TNierozstrzygnieta N) {
+    N.Cofniecia.push_back([&Cofniete, Klucz = N.Znacznik.Klucz] { Cofniete.push_back(Klucz); });
     B->GetNierozstrzygniete().push_back(std::move(N));
   };
-  // One that fits in an integer, as a key may.
-  const std::string Klucz = "7310";
   hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (MagId, Nazwa) values (2, 'M2')");
-  Inna.Exec("select hlv_oznacz_zapis(" + Klucz + ")");
-  const std::string TaBaza = B->GetBazaSesji();
-  ASSERT_FALSE(TaBaza.empty());
-  Nierozstrzygnieta("1", "0/0");
-  Nierozstrzygnieta(Klucz, TaBaza);
+  // One that fits in an integer, as a key may.
+  auto N = hlvtest::OznaczZapis(Inna, "7310");
+  ASSERT_EQ(N.Baza, B->GetBazaSesji());
+  THLVBazaDanych::TNierozstrzygnieta InnejBazy;
+  InnejBazy.Znacznik = {"1", "00"};
+  InnejBazy.Pid = "0";
+  InnejBazy.Baza = "0/0";
+  Nierozstrzygnieta(InnejBazy);
+  Nierozstrzygnieta(N);
+  hlvtest::OdbcConnection Blokujaca(W.Db.ConnectString());
+  Blokujaca.Exec("select pg_advisory_lock(7399)");
+  std::thread Praca([&] { Inna.Exec("select pg_advisory_lock(7399)"); });
+  EXPECT_TRUE(hlvtest::WaitUntil(
+      [&] { return W.Scalar("select count(*) from pg_locks where not granted and pid = " + N.Pid) == "1"; }));
   SetSleepFunction([](uint32_t) {});
   const std::string Przed = Stan();
   auto D = Przyjecie();
   EXPECT_EQ(hlvtest::KodBledu([&] { D->Zapisz(); }), 1058);
   EXPECT_EQ(Stan(), Przed);
+  Blokujaca.Exec("select pg_advisory_unlock(7399)");
+  Praca.join();
   Inna.Commit();
   D->Zapisz();
   EXPECT_EQ(Stan(), "1 1 110.000");
