@@ -50,13 +50,20 @@ function(hlv_library name)
   endif()
 endfunction()
 
-# hlv_unity_alone(<libraries>...): the units listed in cmake/unity-alone.txt
-# compile alone, outside their library's batches.
-function(hlv_unity_alone)
+# hlv_unity_alone_units(<out>): the units listed in cmake/unity-alone.txt, by
+# absolute path, which compile alone, outside the batches.
+function(hlv_unity_alone_units out)
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt")
   file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt" alone REGEX "^[^#]")
   list(TRANSFORM alone PREPEND "${PROJECT_SOURCE_DIR}/")
+  set(${out} ${alone} PARENT_SCOPE)
+endfunction()
+
+# hlv_unity_alone(<libraries>...): the listed units of these libraries compile
+# alone.
+function(hlv_unity_alone)
+  hlv_unity_alone_units(alone)
   if(alone)
     set_source_files_properties(${alone} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
