@@ -3,9 +3,9 @@
 #include <exception>
 #include <memory>
 
-#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -133,7 +133,7 @@ bool TDmFtpBK::WyslijPlik(const std::string& sciezka)
         std::string docelowa = nazwa;
         // One the server could not hold is cut as the import's names are,
         // the mark of the whole name keeping it this file's own.
-        std::string tymczasowa = NazwaWGranicy("", nazwa + "_tmp");
+        std::string tymczasowa = FileNameWithin("", nazwa + "_tmp");
         if (nazwa.size() > 4 && SameText(nazwa.substr(nazwa.size() - 4), "_tmp")) {
             docelowa = nazwa.substr(0, nazwa.size() - 4);
             tymczasowa = nazwa;
@@ -179,7 +179,7 @@ std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
         return false;
     };
     for (int n = 1;; ++n)
-        if (const std::string proba = NazwaWGranicy("", nazwa, n); !zajeta(proba))
+        if (const std::string proba = FileNameWithin("", nazwa, n); !zajeta(proba))
             return proba;
 }
 
@@ -329,14 +329,6 @@ void TDmFtpBK::TestujPolaczenie()
         Rozlacz();
         throw;
     }
-}
-
-std::string NazwaKolejna(const std::string& nazwa, int n)
-{
-    if (n <= 1)
-        return nazwa;
-    const std::string rozszerzenie = ExtractFileExt(ExtractFileName(nazwa));
-    return nazwa.substr(0, nazwa.size() - rozszerzenie.size()) + "_" + IntToStr(n) + rozszerzenie;
 }
 
 namespace {

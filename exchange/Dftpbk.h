@@ -30,8 +30,8 @@ struct UstawieniaFtp {
 
 // Sends one local file into the remote folder; it shows there under its own
 // name only once complete, and never in place of a file already there: a name
-// taken on the server gives way to the first free NazwaWGranicy of it, which
-// komunikat then names. Every name it gives the server fits NajdluzszaNazwa.
+// taken on the server gives way to the first free FileNameWithin of it, which
+// komunikat then names. Every name it gives the server fits LongestFileName.
 // True exactly when the status ends 0; a refusal of the server's is named in
 // komunikat with the server's words.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
@@ -76,10 +76,6 @@ private:
     bool FOtwarta = false;
 };
 
-// The n-th name a file tries where its own is taken: the name itself for 1,
-// then "_2", "_3"... before its extension. The stamp of an exchange file's
-// name stays where it was, and the copies sort after the first.
-std::string NazwaKolejna(const std::string& nazwa, int n);
 // Connects, enters the remote folder and disconnects. With szczegoly given,
 // the transfer library's and the server's own words go there instead of into
 // komunikat, which then holds only the program's texts.
@@ -106,7 +102,7 @@ public:
     // A refusal of the server's, the line standing, is named in the messages
     // and leaves WyslijPaczke's status OdmowaPliku.
     bool WyslijPlik(const std::string& sciezka);
-    // The first NazwaWGranicy of nazwa that no entry of the remote folder
+    // The first FileNameWithin of nazwa that no entry of the remote folder
     // holds; raises when the folder cannot be listed.
     std::string WolnaNazwa(const std::string& nazwa);
     // Into sciezka, in place of a file there once it has come whole.

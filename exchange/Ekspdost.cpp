@@ -132,8 +132,11 @@ bool SklIntEksporter::WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool
       // Refused for itself, the line standing: told once while its reason
       // stays the same. The answers and the extra files stand each alone and
       // the files after it go; the export's own files carry changes the shop
-      // applies in their order, and wait behind it.
-      const bool osobny = dodatkowyKatalog || AnsiStartsStr("err_" + Konfiguracja->PrefiksImportu, ExtractFileName(plik));
+      // applies in their order, and wait behind it. An answer is known by
+      // its prefix in any case, as its listing finds it: the import takes
+      // the shop's files whatever the case of their names.
+      const bool osobny =
+          dodatkowyKatalog || AnsiStartsText("err_" + Konfiguracja->PrefiksImportu, ExtractFileName(plik));
       std::string& powiedziano = OdmowySerwera[plik];
       if (powiedziano != komunikat)
         Loguj("UWAGA! " + komunikat + "Plik " + plik + " zostaje do następnego wysyłania" +

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
@@ -42,22 +42,10 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
 
 namespace {
 
-// The FNV-1a hash of the bytes in 16 hex digits.
-std::string Skrot(const std::string& bajty) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bajty) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
-}
-
 // Empty when the file cannot be read: no fingerprint of bytes.
 std::string SkrotPliku(const std::string& sciezka) {
   try {
-    return Skrot(ReadFileBytes(sciezka));
+    return Fnv1aHex(ReadFileBytes(sciezka));
   } catch (const std::exception&) {
     return std::string();
   }
@@ -135,11 +123,11 @@ bool BladPlikuWlasny(const std::exception& e) {
 // hold it, is the file's own error: said with its reason, once, and the run
 // goes on.
 void SprawdzNazwePrzejeta(const std::string& przejeta) {
-  if (NazwaSieMiesci(przejeta)) return;
+  if (FileNameFits(przejeta)) return;
   SetLastError(ENAMETOOLONG);
   RaiseLastOSError("Nazwa pliku jest za długa: import przejmuje plik pod nazwą " + przejeta + ", która miałaby " +
                    IntToStr(static_cast<int64_t>(Cp1250ToUtf8(przejeta).size())) + " bajtów, a system plików przyjmuje " +
-                   IntToStr(static_cast<int64_t>(NajdluzszaNazwa)) + ". Po skróceniu nazwy plik zostanie zaimportowany.");
+                   IntToStr(static_cast<int64_t>(LongestFileName)) + ". Po skróceniu nazwy plik zostanie zaimportowany.");
 }
 
 // A server file's bytes fetched into a hidden copy of the import's own,
@@ -158,7 +146,7 @@ public:
     if (!ftp.Pobierz(nazwa, Sciezka)) return false;
     try {
       const std::string bajty = ReadFileBytes(Sciezka);
-      Skrot = ::Skrot(bajty);
+      Skrot = Fnv1aHex(bajty);
       Rozmiar = static_cast<int64_t>(bajty.size());
     } catch (const std::exception&) {
       Skrot.clear();
@@ -192,23 +180,7 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa) {
   return nazwa.substr(i + 1);
 }
 
-std::string ZnakNazwy(const std::string& nazwa) { return Skrot(nazwa); }
-
-bool NazwaSieMiesci(const std::string& nazwa) { return Cp1250ToUtf8(nazwa).size() <= NajdluzszaNazwa; }
-
-std::string NazwaWGranicy(const std::string& prefiks, const std::string& nazwa, int n) {
-  const std::string cala = NazwaKolejna(prefiks + nazwa, n);
-  if (NazwaSieMiesci(cala)) return cala;
-  // The shop keeps the prefix; the mark of the whole name keeps apart two
-  // names cut to one head.
-  const std::string rozszerzenie = ExtractFileExt(nazwa);
-  const std::string ogon = "_" + ZnakNazwy(nazwa) + (n > 1 ? "_" + IntToStr(n) : std::string()) + rozszerzenie;
-  std::string glowa = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
-  while (!glowa.empty() && !NazwaSieMiesci(prefiks + glowa + ogon)) glowa.pop_back();
-  return prefiks + glowa + ogon;
-}
-
-std::string NazwaOdlozona(const std::string& nazwa, int n) { return NazwaWGranicy(PrefiksOdlozonych, nazwa, n); }
+std::string NazwaOdlozona(const std::string& nazwa, int n) { return FileNameWithin(PrefiksOdlozonych, nazwa, n); }
 
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
     : Wykazy(wykazy), Konfig(konfig), Log(std::move(log)) {}
@@ -435,23 +407,23 @@ std::string SklIntImporter::KatalogPobranych() const {
 
 std::string SklIntImporter::PlikRejestru() const { return KatalogPobranych() + PathDelim + "przejete.txt"; }
 
-// Side files are named by ZnakNazwy: the file's own name may be as long as
+// Side files are named by FileNameMark: the file's own name may be as long as
 // the file system allows.
 std::string SklIntImporter::SciezkaOdpowiedzi(const std::string& nazwa) const {
-  return KatalogPobranych() + PathDelim + "odpowiedz_" + ZnakNazwy(nazwa);
+  return KatalogPobranych() + PathDelim + "odpowiedz_" + FileNameMark(nazwa);
 }
 
 std::string SklIntImporter::SciezkaKopii(const std::string& nazwa) const {
   if (Trim(Konfig->KatArchiwum).empty()) return std::string();
-  return ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + ZnakNazwy(nazwa) + ".kopia";
+  return ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + FileNameMark(nazwa) + ".kopia";
 }
 
 std::string SklIntImporter::SciezkaSprawdzanego(const std::string& nazwa) const {
-  return KatalogPobranych() + PathDelim + "." + ZnakNazwy(nazwa) + "." + RozszerzeniePliku(nazwa);
+  return KatalogPobranych() + PathDelim + "." + FileNameMark(nazwa) + "." + RozszerzeniePliku(nazwa);
 }
 
 std::string SklIntImporter::SciezkaRozpakowanych(const std::string& nazwa) const {
-  return KatalogPobranych() + PathDelim + ZnakNazwy(nazwa) + SufiksRozpakowanych;
+  return KatalogPobranych() + PathDelim + FileNameMark(nazwa) + SufiksRozpakowanych;
 }
 
 void SklIntImporter::PrzemianujDawneBoczne() {
@@ -900,7 +872,7 @@ void SklIntImporter::Dostarcz(const std::string& sciezka, const std::string& kat
   const std::string gdzie =
       PodWolnaNazwa(katalog, prefiks, nazwa, [&](const std::string& c) { return RenameFile(sciezka, c); });
   if (gdzie.empty())
-    RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do: " + katalog + NazwaWGranicy(prefiks, nazwa));
+    RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do: " + katalog + FileNameWithin(prefiks, nazwa));
   Loguj(wpis + gdzie);
 }
 
@@ -1042,7 +1014,7 @@ void SklIntImporter::PrzejmijLokalny(XmlImport& import, const std::string& sciez
                                           [&](const std::string& c) { return RenameFile(sciezka, c); });
     if (cel.empty()) {
       Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + KatalogImportu() +
-            NazwaWGranicy(PrefiksOdpowiedzi, nazwa) + ": " + SysErrorMessage(GetLastError()));
+            FileNameWithin(PrefiksOdpowiedzi, nazwa) + ": " + SysErrorMessage(GetLastError()));
       return;
     }
     Rejestr.erase(klucz);
@@ -1102,7 +1074,7 @@ std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
 
 std::string PodWolnaNazwa(const std::string& katalog, const std::string& prefiks, const std::string& nazwa,
                           const std::function<bool(const std::string&)>& zrob) {
-  return PodWolnaNazwa([&](int n) { return katalog + NazwaWGranicy(prefiks, nazwa, n); },
+  return PodWolnaNazwa([&](int n) { return katalog + FileNameWithin(prefiks, nazwa, n); },
                        [](const std::string& p) { return FileExists(p) || DirectoryExists(p); }, zrob);
 }
 
@@ -1215,7 +1187,7 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
       // Unpacked into a hidden folder first: a failed unpacking leaves files
       // (empty or cut) that must not be read as orders.
       const std::string roboczy = PodWolnaNazwa(
-          KatalogPobranych() + PathDelim + "." + ZnakNazwy(ExtractFileName(sciezka)) + "_" +
+          KatalogPobranych() + PathDelim + "." + FileNameMark(ExtractFileName(sciezka)) + "_" +
               IntToStr(static_cast<int64_t>(GetCurrentProcessId())) + SufiksRozpakowanych,
           [](const std::string& k) { return CreateDir(k); });
       if (roboczy.empty())
@@ -1356,7 +1328,7 @@ bool XmlImport::JuzZapisane(TQXmlNode& e, const std::string& idSklepu, const TZa
 }
 
 bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
-  const std::string skrot = Skrot(e.ToString());
+  const std::string skrot = Fnv1aHex(e.ToString());
   const std::string idSklepu = e.GetChildText("dok_id");
   const int id = LiczbaCalkowita(idSklepu);
   const bool doUsuniecia = e.GetChildText("do_usuniecia") == Konfig->TekstTak;

@@ -4,7 +4,6 @@
 // which stores the good orders as customer orders, writes the refused ones
 // into the reject file, archives the file and deletes it.
 
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -204,7 +203,7 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
 
 // Does zrob on cel and, as long as the name tried is taken, on cel with
 // "_2", "_3"... before its extension: a file never takes the place of
-// another. Each name is held by NazwaWGranicy. The path it worked on; empty
+// another. Each name is held by FileNameWithin. The path it worked on; empty
 // when it failed on a free name, and GetLastError then tells why zrob failed.
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);
 // The same for prefiks + nazwa in katalog (with its delimiter), the name's
@@ -222,19 +221,8 @@ std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
 // other name.
 std::string NazwaPrzejeta(const std::string& nazwa, int n, bool lokalna = false);
 std::string NazwaSklepuPrzejetego(const std::string& nazwa);
-// What names a file's side files (its answer, its check copy, its archive
-// copy on the way): 16 characters whatever the length of its name.
-std::string ZnakNazwy(const std::string& nazwa);
-// The longest name a file system takes, in the bytes of the UTF-8 a name
-// goes to the disk and to the FTP server as.
-constexpr size_t NajdluzszaNazwa = 255;
-bool NazwaSieMiesci(const std::string& nazwa);
-// The n-th name (NazwaKolejna) of prefiks + nazwa. One a file system could
-// not hold keeps the prefix, the head of the name, a mark of the whole name
-// (ZnakNazwy), "_n" past the first, and the extension.
-std::string NazwaWGranicy(const std::string& prefiks, const std::string& nazwa, int n = 1);
 // The n-th name a damaged file of the shop tries when set aside on the
-// server: "hlv2www_err_" + its name, held by NazwaWGranicy; a name no fetch
+// server: "hlv2www_err_" + its name, held by FileNameWithin; a name no fetch
 // takes.
 std::string NazwaOdlozona(const std::string& nazwa, int n = 1);
 // Minutes of real time the same bytes must stand unread before the file is

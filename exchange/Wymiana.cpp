@@ -194,15 +194,7 @@ bool WymianaDanych::Inicjuj() {
 }
 
 bool WymianaDanych::SerwerPrzyjmujeZapisy() {
-  if (!FBaza->GetPolaczenieAktywne()) return true;
-  std::string powod;
-  try {
-    powod = FBaza->SprawdzZapisNaSerwerze();
-  } catch (const std::exception& e) {
-    // As after a run: the dead link is let go, so the next run connects again.
-    if (CzyBladPolaczenia(e)) FBaza->Odlacz();
-    throw;
-  }
+  const std::string powod = FBaza->SprawdzZapisNaSerwerze();
   if (!powod.empty()) {
     // Said once, not at every tick, until the server takes writes.
     if (powod != FPowodCzekania)
@@ -225,11 +217,21 @@ bool WymianaDanych::SerwerPrzyjmujeZapisy() {
 template <typename F>
 bool WymianaDanych::Bieg(bool jest, F bieg) {
   if (!jest) return false;
-  if (FKonfig->Rozlaczaj && !PolaczPonownie()) return false;
+  // Every run, whichever job it is, makes a link lost since the last one
+  // again (as with Rozlaczaj): an unattended job comes back by itself,
+  // whatever the other jobs' settings.
+  if (!PolaczPonownie()) return false;
   {
     auto Sprzatanie = ScopeExit([&] { if (FKonfig->Rozlaczaj) Rozlacz(); });
-    if (!SerwerPrzyjmujeZapisy()) return false;
-    bieg();
+    try {
+      if (!SerwerPrzyjmujeZapisy()) return false;
+      bieg();
+    } catch (const std::exception& e) {
+      // The link does not know its session is gone: it is let go, so that
+      // the next run connects again instead of failing on it for good.
+      if (CzyBladPolaczenia(e)) FBaza->Odlacz();
+      throw;
+    }
   }
   return true;
 }
@@ -240,21 +242,8 @@ bool WymianaDanych::Eksportuj() {
   });
 }
 
-bool WymianaDanych::Importuj() {
-  // A link lost in an earlier run is made again, as with Rozlaczaj.
-  if (FImporter && !FBaza->GetPolaczenieAktywne() && !PolaczPonownie()) return false;
-  return Bieg(FImporter != nullptr, [this] { WykonajImport(); });
-}
+bool WymianaDanych::Importuj() { return Bieg(FImporter != nullptr, [this] { WykonajImport(); }); }
 
 bool WymianaDanych::WykonajEksport() { return FEksporter->WykonajEksport(); }
 
-void WymianaDanych::WykonajImport() {
-  try {
-    FImporter->WykonajImport();
-  } catch (const std::exception& e) {
-    // The dead link is let go, so that the next run connects again instead
-    // of failing on it for good.
-    if (CzyBladPolaczenia(e)) FBaza->Odlacz();
-    throw;
-  }
-}
+void WymianaDanych::WykonajImport() { FImporter->WykonajImport(); }

@@ -78,8 +78,9 @@ private:
   std::unique_ptr<DefinicjePol> FDrzewoEksportu;
   std::unique_ptr<DefinicjePol> FDrzewoPotwierdzen;
 
-  // The run, closed by a disconnection when the record asks for one, also
-  // when it raises.
+  // The run, opened by a connection made again when the last one was lost
+  // or let go, and closed by a disconnection when the record asks for one,
+  // also when it raises; a link the run found dead is let go.
   template <typename F>
   bool Bieg(bool jest, F bieg);
   // Whether a run may start: both write to the database. A connection made

@@ -19,10 +19,10 @@
 #include <sstream>
 #include <thread>
 
-#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -222,7 +222,7 @@ TEST_F(FtpTransfer, EveryNameAnUploadGivesTheServerFits)
         fs::create_directories(remote);
         const std::string path = local.Path() + "/" + n;
         // Sent twice: the second time its name is taken there.
-        const std::string second = NazwaWGranicy("", n, 2);
+        const std::string second = FileNameWithin("", n, 2);
         for (const std::string& bytes : {std::string("first"), std::string("second")}) {
             WriteAll(Cp1250ToUtf8(path), bytes);
             StatusFtp status = 5;
@@ -233,9 +233,9 @@ TEST_F(FtpTransfer, EveryNameAnUploadGivesTheServerFits)
                                                  : " Nazwa " + n + " jest zajęta na serwerze ftp: plik wysłano jako " +
                                                        second + ". ");
         }
-        EXPECT_LE(Cp1250ToUtf8(second).size(), NajdluzszaNazwa);
+        EXPECT_LE(Cp1250ToUtf8(second).size(), LongestFileName);
         if (c.bytes <= 253) {
-            EXPECT_EQ(second, NazwaKolejna(n, 2));
+            EXPECT_EQ(second, NthFileName(n, 2));
         }
         EXPECT_EQ(Names(remote), (std::set<std::string>{Cp1250ToUtf8(n), Cp1250ToUtf8(second)}));
         EXPECT_EQ(ReadAll(remote / Cp1250ToUtf8(n)), "first");
@@ -285,19 +285,6 @@ TEST_F(FtpTransfer, ARefusalOfTheFileItselfIsToldApartFromALostLine)
         EXPECT_EQ(messages, c.messages);
         EXPECT_FALSE(fs::exists((c.dropOn.empty() ? remote : fs::path(root.Path())) / name));
     }
-}
-
-TEST(FileNames, TheNthNameOfAFileHasItsNumberBeforeTheExtension)
-{
-    struct Case {
-        std::string name;
-        int n;
-        std::string nth;
-    };
-    for (const Case& c : {Case{"a.xml", 1, "a.xml"}, Case{"a.xml", 2, "a_2.xml"}, Case{"a.xml_arch", 3, "a_3.xml_arch"},
-                          Case{"lista", 2, "lista_2"}, Case{"/x.y/lista", 2, "/x.y/lista_2"},
-                          Case{"/x/a.b.xml", 10, "/x/a.b_10.xml"}})
-        EXPECT_EQ(NazwaKolejna(c.name, c.n), c.nth) << c.name << " " << c.n;
 }
 
 TEST_F(FtpTransfer, UploadFailuresGiveMinusOneAndTheirMessages)

@@ -230,7 +230,10 @@ TEST_F(Dostawa, TheFirstFailedUploadStopsTheList) {
 // after it were never tried, and the log said only "Błąd wysyłania paczki".
 // Every name fits now; a file the server refuses for itself, the line
 // standing, is named with the server's reason once, and again only when the
-// reason changes, and the files after it go.
+// reason changes, and the files after it go. The local import takes the
+// shop's files whatever the case of their prefix, and an answer to
+// "IMP_DOK_..." refused was taken for an export file's refusal, holding back
+// every answer after it: an answer stands alone whatever its name's case.
 TEST_F(Dostawa, AnAnswerTheServerRefusesIsToldOnceAndHoldsBackNoOther) {
   // Of the bytes given in UTF-8, in CP1250; Polish letters take two bytes.
   auto Dluga = [](size_t bajtow, bool polska) {
@@ -239,60 +242,65 @@ TEST_F(Dostawa, AnAnswerTheServerRefusesIsToldOnceAndHoldsBackNoOther) {
     return glowa + (polska ? std::string(reszta / 2, '\xB9') + std::string(reszta % 2, 'd') : std::string(reszta, 'd')) +
            ".xml";
   };
-  const std::string odrzucana = "err_imp_dok_0001_0.xml";
   const std::vector<std::string> inne = {Dluga(252, false), Dluga(253, true), Dluga(254, false), Dluga(255, true),
-                                         "err_imp_dok_0001_zamowienia.xml"};
-  for (const std::string& n : inne) Zapisz(Cp1250ToUtf8(W(n)), "<dane>" + n + "</dane>\r\n");
-  Zapisz(W(odrzucana), "<dane>odrzucana</dane>\r\n");
-  // The server cannot store a file where a folder is.
-  const fs::path wDrodze = zdalny / (odrzucana + "_tmp");
-  fs::create_directories(wDrodze);
-  const std::string odmowa = "UWAGA!  Serwer ftp odmówił zapisu pliku " + odrzucana + "_tmp: 550 ";
-  const std::string dalej = ".  Błąd wysyłania paczki. Plik " + W(odrzucana) +
-                            " zostaje do następnego wysyłania, następne pliki są wysyłane.";
-  auto Cykl = [&] {
-    TStringList pliki;
-    EXPECT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), static_cast<int>(Nazwy(wysylka).size()));
-    log.clear();
-    return e.WyslijNaFtp(pliki, true, false);
-  };
-  auto Odmowy = [&] {
-    std::vector<std::string> odmowy;
-    for (const auto& l : log)
-      if (l.find("odmówił") != std::string::npos) odmowy.push_back(l);
-    return odmowy;
-  };
+                                         "err_imp_dok_0001_zamowienia.xml", "err_IMP_DOK_0001_ZAMOWIENIE.xml"};
+  for (const std::string odrzucana : {"err_imp_dok_0001_0.xml", "err_IMP_DOK_0001_0.xml", "err_Imp_Dok_0001_0.xml"}) {
+    SCOPED_TRACE(odrzucana);
+    for (const std::string& n : inne) Zapisz(Cp1250ToUtf8(W(n)), "<dane>" + n + "</dane>\r\n");
+    Zapisz(W(odrzucana), "<dane>odrzucana</dane>\r\n");
+    // The server cannot store a file where a folder is.
+    const fs::path wDrodze = zdalny / (odrzucana + "_tmp");
+    fs::create_directories(wDrodze);
+    const std::string odmowa = "UWAGA!  Serwer ftp odmówił zapisu pliku " + odrzucana + "_tmp: 550 ";
+    const std::string dalej = ".  Błąd wysyłania paczki. Plik " + W(odrzucana) +
+                              " zostaje do następnego wysyłania, następne pliki są wysyłane.";
+    auto Cykl = [&] {
+      TStringList pliki;
+      EXPECT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), static_cast<int>(Nazwy(wysylka).size()));
+      log.clear();
+      return e.WyslijNaFtp(pliki, true, false);
+    };
+    auto Odmowy = [&] {
+      std::vector<std::string> odmowy;
+      for (const auto& l : log)
+        if (l.find("odmówił") != std::string::npos) odmowy.push_back(l);
+      return odmowy;
+    };
 
-  EXPECT_FALSE(Cykl());
-  EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "Is a directory" + dalej});
-  std::set<std::string> naSerwerze{"dod", wDrodze.filename().string()};
-  for (const std::string& n : inne) {
-    naSerwerze.insert(Cp1250ToUtf8(n));
-    EXPECT_EQ(Czytaj(zdalny / Cp1250ToUtf8(n)), "<dane>" + n + "</dane>\r\n");
-    EXPECT_NE(std::find(log.begin(), log.end(), "Wysłano: " + W(n)), log.end()) << n;
-  }
-  EXPECT_EQ(Nazwy(zdalny), naSerwerze);
-  EXPECT_EQ(Nazwy(wysylka), std::set<std::string>{odrzucana});
-
-  // Later cycles try it again, without a word while the reason stays.
-  for (int i = 0; i < 2; ++i) {
     EXPECT_FALSE(Cykl());
-    EXPECT_EQ(log, std::vector<std::string>{"Rozpoczęto wysyłanie pliku na serwer ftp..."});
-  }
-  // Another reason is told, once.
-  fs::remove(wDrodze);
-  fs::create_symlink("brak/" + odrzucana, wDrodze);
-  EXPECT_FALSE(Cykl());
-  EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "No such file or directory" + dalej});
-  EXPECT_FALSE(Cykl());
-  EXPECT_TRUE(Odmowy().empty());
+    EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "Is a directory" + dalej});
+    std::set<std::string> naSerwerze{"dod", wDrodze.filename().string()};
+    for (const std::string& n : inne) {
+      naSerwerze.insert(Cp1250ToUtf8(n));
+      EXPECT_EQ(Czytaj(zdalny / Cp1250ToUtf8(n)), "<dane>" + n + "</dane>\r\n");
+      EXPECT_NE(std::find(log.begin(), log.end(), "Wysłano: " + W(n)), log.end()) << n;
+    }
+    EXPECT_EQ(Nazwy(zdalny), naSerwerze);
+    EXPECT_EQ(Nazwy(wysylka), std::set<std::string>{odrzucana});
 
-  // Taken once the server lets it in.
-  fs::remove(wDrodze);
-  EXPECT_TRUE(Cykl());
-  EXPECT_EQ(Czytaj(zdalny / odrzucana), "<dane>odrzucana</dane>\r\n");
-  EXPECT_TRUE(Nazwy(wysylka).empty());
-  EXPECT_EQ(Nazwy(archiwum).size(), inne.size() + 1);
+    // Later cycles try it again, without a word while the reason stays.
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(Cykl());
+      EXPECT_EQ(log, std::vector<std::string>{"Rozpoczęto wysyłanie pliku na serwer ftp..."});
+    }
+    // Another reason is told, once.
+    fs::remove(wDrodze);
+    fs::create_symlink("brak/" + odrzucana, wDrodze);
+    EXPECT_FALSE(Cykl());
+    EXPECT_EQ(Odmowy(), std::vector<std::string>{odmowa + "No such file or directory" + dalej});
+    EXPECT_FALSE(Cykl());
+    EXPECT_TRUE(Odmowy().empty());
+
+    // Taken once the server lets it in.
+    fs::remove(wDrodze);
+    EXPECT_TRUE(Cykl());
+    EXPECT_EQ(Czytaj(zdalny / odrzucana), "<dane>odrzucana</dane>\r\n");
+    EXPECT_TRUE(Nazwy(wysylka).empty());
+    EXPECT_EQ(Nazwy(archiwum).size(), inne.size() + 1);
+    for (const auto& d : fs::directory_iterator(zdalny))
+      if (d.path().filename() != "dod") fs::remove_all(d.path());
+    for (const auto& d : fs::directory_iterator(archiwum)) fs::remove(d.path());
+  }
 }
 
 // The export's files carry changes the shop applies in their order: one the

@@ -21,6 +21,7 @@
 #include "platform/net/IdFTP.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -173,7 +174,7 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
 // answered it again.
 TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAgain) {
   const std::string Wziety = "hlv2www_1_imp_dok_0001_a.xml";
-  const fs::path Sprawdzany = fs::path(KatImportu) / Pobrane / ("." + ZnakNazwy(Wziety) + ".xml");
+  const fs::path Sprawdzany = fs::path(KatImportu) / Pobrane / ("." + FileNameMark(Wziety) + ".xml");
   fs::path Zdalny;
   struct Przypadek {
     const char* Nazwa;
@@ -1167,7 +1168,7 @@ TEST_F(CyklImportu, EveryNameMadeForALongServerFileFitsAndOneTooLongToTakeIsSaid
     EXPECT_FALSE(fs::exists(Zdalny / Nz));
     // Cut, the answer and the name set aside keep the head and end with one
     // mark of the whole name.
-    const std::string Znak = "_" + ZnakNazwy(Nz) + ".xml";
+    const std::string Znak = "_" + FileNameMark(Nz) + ".xml";
     auto Jeden = [&](const std::vector<std::string>& Nazwy, const std::string& Prefiks, const std::string& Koniec) {
       std::vector<std::string> Te;
       for (const std::string& N : Nazwy)
@@ -1237,7 +1238,7 @@ TEST_F(CyklImportu, EveryNameMadeForALongLocalFileFitsOnDiskAndOneTooLongToTakeI
     SCOPED_TRACE(P.Bajtow);
     // Cut, it keeps the prefix, the head of the name and a mark of the whole.
     const std::string Odpowiedz = P.Bajtow <= 251 ? "err_" + P.Nazwa : "err_" + P.Nazwa.substr(0, 33);
-    const std::string Koniec = P.Bajtow <= 251 ? ".xml" : "_" + ZnakNazwy(P.Nazwa) + ".xml";
+    const std::string Koniec = P.Bajtow <= 251 ? ".xml" : "_" + FileNameMark(P.Nazwa) + ".xml";
     const auto It = std::find_if(NaDysku.begin(), NaDysku.end(), [&](const std::string& N) {
       const std::string Cp = Utf8ToCp1250(N);
       return Cp.rfind(Odpowiedz, 0) == 0 && Cp.size() >= Koniec.size() &&
@@ -1638,39 +1639,6 @@ TEST(NazwyPrzejetych, ATakenNameGivesBackTheShopsNameAndNoOtherNameDoes) {
                              Przypadek{"HLV2WWW_1_x", ""}, Przypadek{"imp_dok_0001_a.xml", ""},
                              Przypadek{NazwaOdlozona("imp_dok_0001_a.xml"), ""}})
     EXPECT_EQ(NazwaSklepuPrzejetego(P.Nazwa), P.Sklepu) << P.Nazwa;
-}
-
-// A name the import makes is whole while its UTF-8 fits the 255 bytes a file
-// system holds, and past that keeps the prefix, as much of the head as fits,
-// a mark of the whole name, "_n" past the first, and the extension: at the
-// edge and beyond, with Polish letters two bytes each; two names cut to one
-// head stay apart.
-TEST(NazwyPrzejetych, ANameIsWholeWhileItFitsAndCutPastItKeepsPrefixHeadMarkAndExtension) {
-  for (const char Litera : {'d', '\xB9'}) {
-    for (size_t Liter = 110; Liter <= 245; ++Liter) {
-      const std::string Glowa = "imp_dok_0001_" + std::string(Liter, Litera);
-      const std::string Nazwa = Glowa + "a.xml";
-      const size_t Bajtow = Cp1250ToUtf8("err_" + Nazwa).size();
-      if (Bajtow < 245 || Bajtow > 265) continue;
-      SCOPED_TRACE(std::to_string(Bajtow) + (Litera == 'd' ? " bytes" : " bytes, two a letter"));
-      for (int N : {1, 2}) {
-        const std::string Wynik = NazwaWGranicy("err_", Nazwa, N);
-        EXPECT_LE(Cp1250ToUtf8(Wynik).size(), 255u);
-        const std::string Cala = NazwaKolejna("err_" + Nazwa, N);
-        if (Cp1250ToUtf8(Cala).size() <= 255) {
-          EXPECT_EQ(Wynik, Cala);
-          continue;
-        }
-        const std::string Ogon = "_" + ZnakNazwy(Nazwa) + (N > 1 ? "_2" : "") + ".xml";
-        EXPECT_EQ(Wynik.rfind("err_imp_dok_0001_", 0), 0u) << Wynik;
-        ASSERT_GT(Wynik.size(), Ogon.size());
-        EXPECT_EQ(Wynik.substr(Wynik.size() - Ogon.size()), Ogon);
-        EXPECT_EQ(Glowa.rfind(Wynik.substr(4, Wynik.size() - 4 - Ogon.size()), 0), 0u);
-        EXPECT_GE(Cp1250ToUtf8(Wynik).size(), 254u);
-        EXPECT_NE(Wynik, NazwaWGranicy("err_", Glowa + "b.xml", N));
-      }
-    }
-  }
 }
 
 // Its callers report why the work failed: the look at the name after a

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -270,6 +272,21 @@ struct UstawieniaEksportu {
   }
 };
 
+// The export's fixture and settings in a database of a server of the test's
+// own, which the test may stop, start and give a standby; the program's
+// connection "Test" points at it.
+struct SerwerWlasny {
+  hlvtest::DbWorld W;
+  hlvtest::ZZapasowa S{HLV_SOURCE_DIR "/db/postgresql/schema.sql"};
+  UstawieniaEksportu u;
+  SerwerWlasny() {
+    if (::testing::Test::HasFatalFailure()) return;
+    S.WykonajPlik(HLV_FIXTURES_DIR "/exchange/Eksport.sql");
+    S.Wykonaj(u.Wstawienia());
+    S.WskazBaze(W, false);
+  }
+};
+
 int Wpisy(const std::vector<std::string>& log, const std::string& tekst) {
   return static_cast<int>(
       std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(tekst) != std::string::npos; }));
@@ -334,14 +351,12 @@ TEST(CyklWymiany, ACycleFailingAfterItsFileIsWrittenLeavesOnlyWhatAStoredBoundCo
 // the next cycle exports and stores its bound there.
 TEST(WymianaNaSerwerzeZapasowym, WaitsForAPrimarySayingWhyOnceAndFollowsThePromotion) {
   HLVZarejestrujSlowniki();
-  hlvtest::DbWorld W;
-  hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql");
+  SerwerWlasny swiat;
   if (::testing::Test::HasFatalFailure()) return;
-  S.WykonajPlik(HLV_FIXTURES_DIR "/exchange/Eksport.sql");
-  UstawieniaEksportu u;
-  S.Wykonaj(u.Wstawienia());
+  hlvtest::DbWorld& W = swiat.W;
+  hlvtest::ZZapasowa& S = swiat.S;
+  const UstawieniaEksportu& u = swiat.u;
   // Brought up on the primary, as the first copy connecting there does.
-  S.WskazBaze(W, false);
   {
     WymianaDanych e{nullptr};
     ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
@@ -436,4 +451,84 @@ TEST(WymianaNaBazieTylkoDoOdczytu, ResumesOnceTheDatabasesReadOnlySettingIsReset
             1);
   EXPECT_TRUE(e.Importuj());
   EXPECT_EQ(Wpisy(log, "UWAGA"), 0) << ::testing::PrintToString(log);
+}
+
+// With the import switched off, an export whose database session was lost
+// (ended by the server, a restart, a crash) failed at every later cycle, one
+// warning a minute, until the program was started again by hand: only the
+// import's run made a lost link again. Each run now connects again by
+// itself; the cycle that meets the dead link may fail, the next one exports
+// what changed meanwhile.
+TEST(WymianaPoUtracieBazy, TheExportAloneConnectsAgainAfterItsSessionIsLost) {
+  HLVZarejestrujSlowniki();
+  const struct {
+    const char* Co;
+    std::function<void(hlvtest::ZZapasowa&)> Przerwij;
+    int CyklePrzerwy;  // export cycles while the server is down
+    std::function<void(hlvtest::ZZapasowa&)> Wznow;
+  } przypadki[] = {
+      {"the session ended by the server",
+       [](hlvtest::ZZapasowa& S) {
+         S.Wykonaj("select pg_terminate_backend(pid) from pg_stat_activity where datname = 'hlv' and pid <> "
+                   "pg_backend_pid()");
+       },
+       0, [](hlvtest::ZZapasowa&) {}},
+      {"the server restarted", [](hlvtest::ZZapasowa& S) { S.UruchomPonownieGlowny(""); }, 0,
+       [](hlvtest::ZZapasowa&) {}},
+      {"the server crashed and stayed down for two cycles",
+       [](hlvtest::ZZapasowa& S) { S.ZatrzymajGlownyNatychmiast(); }, 2,
+       [](hlvtest::ZZapasowa& S) { S.StartGlownego(); }},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Co);
+    SerwerWlasny swiat;
+    if (::testing::Test::HasFatalFailure()) return;
+    hlvtest::ZZapasowa& S = swiat.S;
+    const UstawieniaEksportu& u = swiat.u;
+
+    std::vector<std::string> log;
+    auto Loguj = [&](const std::string& s, int) { log.push_back(s); };
+    WymianaDanych e{nullptr};
+    e.UstawLog(Loguj);
+    ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+    e.Konfig()->WykonujImport = false;
+    ASSERT_TRUE(e.Inicjuj());
+    // The program's export timer, a minute apart: the only job that runs.
+    uint32_t teraz = 0;
+    TTaktyWymiany takty{[&] { return teraz; }};
+    auto Cykl = [&] {
+      log.clear();
+      teraz += 60000;
+      takty.TaktEksportu(1, [&] { e.Eksportuj(); }, Loguj);
+      return Wpisy(log, "Eksport zakończono") == 1;
+    };
+    ASSERT_TRUE(Cykl()) << ::testing::PrintToString(log);
+    ASSERT_EQ(u.Wyslane().size(), 1u);
+
+    p.Przerwij(S);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < p.CyklePrzerwy; ++i) {
+      EXPECT_FALSE(Cykl());
+      EXPECT_EQ(Wpisy(log, "UWAGA: problem podczas wykonywania eksportu"), 1) << ::testing::PrintToString(log);
+    }
+    p.Wznow(S);
+    if (::testing::Test::HasFatalFailure()) return;
+    S.Wykonaj("update Towar set Nazwa = 'Mleko po przerwie', Zmiana = getdate() where TowId = 102");
+    // The cycle that meets the dead link may fail; the next one may not.
+    if (!Cykl()) {
+      EXPECT_EQ(Wpisy(log, "UWAGA: problem podczas wykonywania eksportu"), 1) << ::testing::PrintToString(log);
+      ASSERT_TRUE(Cykl()) << ::testing::PrintToString(log);
+    }
+    EXPECT_EQ(Wpisy(log, "Połączono z bazą: Test"), 1) << ::testing::PrintToString(log);
+    const std::vector<std::string> wyslane = u.Wyslane();
+    ASSERT_EQ(wyslane.size(), 2u);
+    const std::string nowy = *std::max_element(wyslane.begin(), wyslane.end());
+    std::ifstream plik(u.zdalny / nowy, std::ios::binary);
+    const std::string tresc((std::istreambuf_iterator<char>(plik)), std::istreambuf_iterator<char>());
+    EXPECT_NE(tresc.find("Mleko po przerwie"), std::string::npos) << tresc;
+    // And the cycles go on on the link made again.
+    EXPECT_FALSE(Cykl());
+    EXPECT_EQ(Wpisy(log, "Nie ma nowych danych do eksportu"), 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(Wpisy(log, "UWAGA"), 0) << ::testing::PrintToString(log);
+  }
 }

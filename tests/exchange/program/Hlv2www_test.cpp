@@ -31,6 +31,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
 
@@ -625,6 +626,63 @@ TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun
   EXPECT_EQ(W.Scalar("select hlv_strefa()"), Serwera);
   EXPECT_NE(Text.find("|Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do "), std::string::npos) << Text;
   EXPECT_NE(Text.find("|Ustalono strefę czasową znaczników czasu bazy danych: " + Serwera), std::string::npos) << Text;
+}
+
+// With its import off (as by default), the program's export never connected
+// again after PostgreSQL restarted under it: every later cycle failed, one
+// warning a minute, until the program was started again by hand. The export
+// connects again by itself, and a change made after the restart reaches the
+// export folder within two cycles of the server's return.
+TEST_F(Program, WithTheImportOffTheExportConnectsAgainAfterTheServerRestarts) {
+  hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql");
+  if (HasFatalFailure()) return;
+  S.WykonajPlik(HLV_FIXTURES_DIR "/exchange/Eksport.sql");
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  std::string Ustawienia = "insert into Konfig values ('SklepInternetowy', 'CoIleEksport', '1');";
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    Ustawienia += std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "');";
+  S.Wykonaj(Ustawienia);
+  S.WskazBaze(W, false);
+  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
+  ASSERT_GT(Child, 0);
+  auto Koniec = [&] {
+    kill(Child, SIGTERM);
+    int Status = 0;
+    WaitEndOr(Child, Status);
+  };
+  int Status = 0;
+  if (WaitEndOr(Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; },
+                "the first export's end")) {
+    FAIL() << "status " << Status << "\n" << Read(W.Dir.Path() + "/out.txt") << Read(Log);
+  }
+  S.UruchomPonownieGlowny("");
+  if (HasFatalFailure()) return Koniec();
+  const size_t Od = Read(Log).size();
+  S.Wykonaj("update Towar set Nazwa = 'Mleko po restarcie', Zmiana = getdate() where TowId = 102");
+  auto Bledy = [&] {
+    const std::string T = Read(Log).substr(Od);
+    int Ile = 0;
+    for (size_t P = 0; (P = T.find("UWAGA: problem podczas wykonywania eksportu", P)) != std::string::npos; ++P) ++Ile;
+    return Ile;
+  };
+  auto Wyslano = [&] {
+    for (const auto& E : std::filesystem::directory_iterator(Folder))
+      if (E.path().filename().string().starts_with("exp_wyk_") &&
+          Read(E.path().string()).find("Mleko po restarcie") != std::string::npos)
+        return true;
+    return false;
+  };
+  // Given up at a third failure: the program that never connects again
+  // fails every cycle.
+  const bool Zakonczyl = WaitEndOr(Child, Status, [&] { return Wyslano() || Bledy() >= 3; },
+                                   "the change exported after the restart");
+  if (!Zakonczyl) Koniec();
+  EXPECT_FALSE(Zakonczyl) << "status " << Status;
+  EXPECT_TRUE(Wyslano()) << Read(Log).substr(Od);
+  EXPECT_LE(Bledy(), 1) << Read(Log).substr(Od);
+  EXPECT_NE(Read(Log).find("|Połączono z bazą: Test", Od), std::string::npos) << Read(Log).substr(Od);
 }
 
 // ------------------------------------------------------------ a real X desktop
