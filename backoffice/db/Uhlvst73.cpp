@@ -617,7 +617,8 @@ TStrefaSerwera PoznajStrefeSerwera(THLVBazaDanych* Baza) {
     }
     Lacze->Close();
   } catch (const Exception& E) {
-    return {std::string(), NieMozna + "sesji bez strefy klienta nie udało się otworzyć (" + E.Message + ")"};
+    return {std::string(), NieMozna + "sesji bez strefy klienta nie udało się otworzyć (" +
+                               KomunikatZeSlowamiSerwera(E) + ")"};
   }
   if (Zrodlo == "client" || Zrodlo == "session")
     return {std::string(), NieMozna + "sesja bez strefy klienta (bez PGTZ, PGOPTIONS i ustawień źródła danych) "

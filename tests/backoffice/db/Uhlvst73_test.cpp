@@ -729,7 +729,7 @@ TEST_F(StrefaZWierszaPolecen, TheZoneIsLearntFromTheServerOrRefusedSayingWhyItCa
   Sprawdz({"a configuration changed after the server read it", "-c log_timezone=UTC",
            "alter system set timezone = 'Asia/Tokyo'", "hlv", "Etc/UTC", ""});
   Sprawdz({"the login's second session refused", "-c log_timezone=UTC", "alter role zwykly connection limit 1",
-           "zwykly", "", "sesji bez strefy klienta nie udało się otworzyć"});
+           "zwykly", "", "too many connections for role \"zwykly\""});
   const std::string Uslugi = W.Dir.Path() + "/pg_service.conf";
   std::ofstream(Uslugi) << "[strefa]\noptions=-c timezone=Asia/Tokyo\n";
   TZmiennaSrodowiska Plik("PGSERVICEFILE", Uslugi), Usluga("PGSERVICE", "strefa");
