@@ -20,7 +20,7 @@ packages=(
   # started later, and the tools that read and drive its windows (xwd reads
   # the screen as screenshot tools do)
   xvfb icewm twm trayer x11-utils x11-apps xdotool
-  faketime  # the short demo runs the program's timers fast
+  faketime  # the short demo runs the program's timers fast; zone tests run a server's clock in summer
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
   python3-stdnum  # GS1 check digits, an independent implementation
   fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams

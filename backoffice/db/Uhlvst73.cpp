@@ -617,7 +617,8 @@ TStrefaSerwera PoznajStrefeSerwera(THLVBazaDanych* Baza) {
     }
     Lacze->Close();
   } catch (const Exception& E) {
-    return {std::string(), NieMozna + "sesji bez strefy klienta nie udało się otworzyć (" + E.Message + ")"};
+    return {std::string(), NieMozna + "sesji bez strefy klienta nie udało się otworzyć (" +
+                               KomunikatZeSlowamiSerwera(E) + ")"};
   }
   if (Zrodlo == "client" || Zrodlo == "session")
     return {std::string(), NieMozna + "sesja bez strefy klienta (bez PGTZ, PGOPTIONS i ustawień źródła danych) "
@@ -709,13 +710,14 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
     for (const std::string& Polecenie : PoleceniaSkryptu(TekstZgodnosciPostgreSQL)) Baza->ExecSQL(Polecenie);
     // The zone the sessions get, as the script found it, beside the one the
     // database holds; two names of one rule (UTC, Etc/UTC) are one zone.
+    // Both are read as the stamps read the held one.
     Trzymana = Wartosc(Baza, "select public.hlv_strefa() as Strefa");
     Sesji = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy', true) as Strefa");
     Powod = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy_powod', true) as Powod");
     if (!Sesji.empty() && Sesji != Trzymana)
       TaSama = Wartosc(Baza, "select case when exists (select from pg_catalog.generate_series(pg_catalog.now() - "
                              "interval '1 year', pg_catalog.now() + interval '1 year', interval '1 hour') t "
-                             "where pg_catalog.timezone(public.hlv_strefa(), t) <> pg_catalog.timezone(" +
+                             "where public.hlv_czas_w_strefie(public.hlv_strefa(), t) <> public.hlv_czas_w_strefie(" +
                              TxTools(Sesji).ToDBField() + ", t)) then 0 else 1 end as TaSama") == "1";
     Tr.Zatwierdz();
   } catch (const Exception& E) {

@@ -179,8 +179,9 @@ std::string Ustal(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
 // the link when the link survived outside a transaction, or else on a
 // connection of its own: in a transaction the mark would be read in the
 // transaction's snapshot, older than the lock's end, and a failure would
-// end the transaction. Empty when it cannot be asked.
-std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
+// end the transaction. Empty when it cannot be asked, the error that said
+// why in Blad.
+std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N, std::exception_ptr* Blad = nullptr) {
   TMOdbcLink* L = B->GetBaza();
   try {
     try {
@@ -197,7 +198,9 @@ std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
     Nowe->Close();
     return Stan;
   } catch (const std::exception& E) {
-    B->LogujKomunikat("Nie można ustalić stanu transakcji o znaczniku " + N.Znacznik.Klucz + ":\r\n" + E.what());
+    B->LogujKomunikat("Nie można ustalić stanu transakcji o znaczniku " + N.Znacznik.Klucz + ":\r\n" +
+                      KomunikatZeSlowamiSerwera(E));
+    if (Blad) *Blad = std::current_exception();
     return std::string();
   }
 }
@@ -314,12 +317,21 @@ void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
   // Those of another database, or of another history of this one, wait
   // until the program connects to it again.
   for (size_t I = 0; I < Lista.size();) {
-    const std::string Stan = StanTransakcji(Baza, Lista[I]);
+    std::exception_ptr Blad;
+    const std::string Stan = StanTransakcji(Baza, Lista[I], &Blad);
     if (Stan == InnaBaza) {
       ++I;
       continue;
     }
-    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Znacznik.Klucz);
+    if (Stan != "committed" && Stan != "aborted") {
+      if (!Blad) throw EHLVDBError(1058, Lista[I].Znacznik.Klucz);
+      // The refusal carries why the server could not be asked.
+      try {
+        std::rethrow_exception(Blad);
+      } catch (const std::exception& E) {
+        throw EHLVDBError(1058, Lista[I].Znacznik.Klucz, &E);
+      }
+    }
     TNierozstrzygnieta N = std::move(Lista[I]);
     Lista.erase(Lista.begin() + static_cast<std::ptrdiff_t>(I));
     if (Stan == "committed")

@@ -1,6 +1,29 @@
 -- The back-office database on PostgreSQL: the tables the program reads and
 -- writes, with the compatibility objects its SQL expects of every engine.
 -- Sessions send client_encoding WIN1250 and standard_conforming_strings off.
+-- Run by psql (psql -d <database> -f schema.sql): it makes the database
+-- whole or, stopping at the first error, leaves nothing.
+\set ON_ERROR_STOP on
+
+-- The zone fixed for the database's stamps is the one the server gives its
+-- sessions (zgodnosc.sql), which a client's zone hides: under one, psql
+-- connects again without PGTZ and PGOPTIONS and gives the new session the
+-- client's other settings back. A libpq service's options stay: their zone
+-- stops the file in zgodnosc.sql, saying why.
+select s.source = 'client' as hlv_strefa_klienta from pg_catalog.pg_settings s where s.name = 'TimeZone' \gset
+\if :hlv_strefa_klienta
+select coalesce(pg_catalog.array_agg(s.name), '{}')::text as hlv_nazwy,
+       coalesce(pg_catalog.array_agg(s.setting), '{}')::text as hlv_wartosci
+  from pg_catalog.pg_settings s
+ where s.source = 'client' and s.name <> 'TimeZone' and s.context in ('user', 'superuser') \gset
+\setenv PGTZ
+\setenv PGOPTIONS
+\connect -reuse-previous=on "options="
+select pg_catalog.count(pg_catalog.set_config(u.n, u.v, false)) as hlv_ustawione
+  from rows from (pg_catalog.unnest(:'hlv_nazwy'::text[]), pg_catalog.unnest(:'hlv_wartosci'::text[])) u(n, v) \gset
+\endif
+
+begin;
 
 -- Structure level markers: the newest existing table gives the level (7.2).
 create table Wersja_7_0 (Upgrade integer not null);
@@ -1103,3 +1126,5 @@ create table if not exists Partia (
   DataWazn datetime null,
   primary key (DokId, Kolejnosc)
 );
+
+commit;

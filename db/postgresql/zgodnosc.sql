@@ -59,6 +59,18 @@ begin
 end
 $$;
 
+-- A moment's local time in a zone, as a session whose TimeZone is that zone
+-- has it. timezone() reads a name as an abbreviation first, a fixed offset,
+-- so a zone named as one (CET, EET, MET, WET) would lose its summer time.
+-- A name without a digit is a zone file to the server (a POSIX rule always
+-- has one) and is read as that file (":name"); no abbreviation has a digit.
+-- Inlined, the zone folded once at planning.
+create or replace function hlv_czas_w_strefie(strefa text, chwila timestamptz) returns timestamp
+  language sql immutable as $$
+  select pg_catalog.timezone(case when strefa operator(pg_catalog.~) '[0-9]' then strefa
+                                  else ':' operator(pg_catalog.||) strefa end, chwila)
+$$;
+
 -- The server's local time, as the other engines' getdate(). A transaction
 -- that may write takes the clock's time until it has its id, and keeps one
 -- time from the first call made once it has it: the clock's time then (or
@@ -75,11 +87,11 @@ create or replace function getdate() returns timestamp(3) language sql volatile 
     when pg_catalog.pg_current_xact_id_if_assigned() is not null then
       coalesce(nullif(pg_catalog.current_setting('hlv.czas_transakcji', true), ''),
         pg_catalog.set_config('hlv.czas_transakcji',
-          pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
+          pg_catalog.to_char(public.hlv_czas_w_strefie(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
                              'YYYY-MM-DD HH24:MI:SS.MS'), true))::timestamp(3)
     when pg_catalog.current_setting('transaction_read_only') = 'on' then
-      pg_catalog.timezone(public.hlv_strefa(), pg_catalog.now())::timestamp(3)
-    else pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3)
+      public.hlv_czas_w_strefie(public.hlv_strefa(), pg_catalog.now())::timestamp(3)
+    else public.hlv_czas_w_strefie(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3)
   end
 $$;
 
@@ -95,7 +107,7 @@ begin
      and pg_catalog.current_setting('transaction_read_only') = 'off' then
     perform pg_catalog.pg_current_xact_id();
     perform pg_catalog.set_config('hlv.czas_transakcji',
-      pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
+      pg_catalog.to_char(public.hlv_czas_w_strefie(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
                          'YYYY-MM-DD HH24:MI:SS.MS'), true);
   end if;
   return public.getdate();
@@ -106,9 +118,9 @@ end $$;
 -- within the hour after it, the local time it goes back to, which no later
 -- stamp undercuts. Zones change at whole minutes.
 create or replace function hlv_granica_lokalna(od timestamptz) returns timestamp language sql stable as $$
-  select least(pg_catalog.timezone(public.hlv_strefa(), od),
-    (select pg_catalog.min(pg_catalog.timezone(public.hlv_strefa(),
-                                               pg_catalog.date_trunc('minute', od) + m * interval '1 minute'))
+  select least(public.hlv_czas_w_strefie(public.hlv_strefa(), od),
+    (select pg_catalog.min(public.hlv_czas_w_strefie(public.hlv_strefa(),
+                                                      pg_catalog.date_trunc('minute', od) + m * interval '1 minute'))
        from pg_catalog.generate_series(1, 60) m))
 $$;
 
@@ -297,4 +309,4 @@ grant execute on function hlv_oznacz_zapis_sekretem(bigint), hlv_zapis_zatwierdz
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 6';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 7';

@@ -271,6 +271,18 @@ EMOdbcDriverError* EMOdbcDriverError::CreateOdbcDriverError(int32_t ARecordNumbe
   return new EMOdbcDriverError(ARecordNumber, Record.State, Record.Text, Record.Native, Next.get());
 }
 
+std::string KomunikatZeSlowamiSerwera(const std::exception& blad) {
+  std::string slowa;
+  if (const auto* em = dynamic_cast<const EMException*>(&blad))
+    for (int i = 0; i < em->GetTopicCount(); ++i)
+      if (const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i))) {
+        std::string tekst = Trim(sterownik->MessageText);
+        std::replace_if(tekst.begin(), tekst.end(), [](char z) { return z == '\r' || z == '\n'; }, ' ');
+        if (!tekst.empty()) slowa += (slowa.empty() ? "" : "; ") + tekst;
+      }
+  return slowa.empty() ? std::string(blad.what()) : std::string(blad.what()) + ": " + slowa;
+}
+
 bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki) {
   const auto* em = dynamic_cast<const EMException*>(&blad);
   if (em == nullptr) return false;

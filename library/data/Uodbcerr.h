@@ -73,6 +73,11 @@ struct TOdbcDiagRecord {
 // cannot be read.
 bool ReadOdbcDiagRecord(int16_t AHandleType, void* AHandle, int ARecordNumber, TOdbcDiagRecord& ARecord);
 
+// The error's message followed by the words of the driver or the server
+// (the text of each driver record in its chain, on one line), for a text
+// that carries no chain: a log line, a reason given on.
+std::string KomunikatZeSlowamiSerwera(const std::exception& blad);
+
 // Whether a driver record in the error's chain bears a SQL state beginning
 // with one of the prefixes.
 bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki);

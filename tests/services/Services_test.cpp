@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,68 @@ TEST(Database, TheSchemaOnAnEmptyDatabaseGivesNoNotice) {
   while (std::getline(in, line))
     if (line.find("/schema.sql:") != std::string::npos) fromSchema += line + "\n";
   EXPECT_EQ(fromSchema, "");
+}
+
+// The objects of the database's public schema, a name and kind a line.
+std::string PublicObjects(hlvtest::OdbcConnection &conn) {
+  return conn.Scalar(
+      "select coalesce(string_agg(x, ',' order by x), '') from (select c.relname::text || ':' || c.relkind::text as x from "
+      "pg_class c where c.relnamespace = 'public'::regnamespace union all select p.oid::regprocedure::text from "
+      "pg_proc p where p.pronamespace = 'public'::regnamespace union all select 'extension ' || e.extname from "
+      "pg_extension e where e.extname <> 'plpgsql') s");
+}
+
+// The schema run by psql as the README says, under a client's zone (PGTZ,
+// PGOPTIONS), used to stop at the compatibility script, leaving the tables
+// made before it. It makes the database whole, in the zone the server gives
+// its sessions, under PGTZ or PGOPTIONS; a run that fails on the way (a table
+// of its already there, a zone a libpq service brings) leaves nothing of its
+// own.
+TEST(Database, TheSchemaMakesADatabaseWholeOrNotAtAllUnderAClientsZone) {
+  const std::string whole = [] {
+    hlvtest::PgDatabase made;
+    hlvtest::OdbcConnection conn(made.ConnectString());
+    return PublicObjects(conn);
+  }();
+  hlvtest::TempDir dir;
+  const struct {
+    const char *name, *client, *before;
+    bool made;
+  } cases[] = {
+      {"without a client's zone", "", "", true},
+      {"under PGTZ", "PGTZ=Asia/Tokyo", "", true},
+      {"under PGOPTIONS", "PGOPTIONS='-c timezone=America/Chicago -c statement_timeout=1min'", "", true},
+      {"under both", "PGTZ=Asia/Tokyo PGOPTIONS='-c timezone=America/Chicago'", "", true},
+      {"a failure on the way", "PGTZ=Asia/Tokyo", "create table RozbicieDok (x integer)", false},
+      {"a zone a libpq service brings", "PGSERVICE=strefa", "", false},
+  };
+  std::ofstream(dir.Path() + "/pg_service.conf") << "[strefa]\noptions=-c timezone=Asia/Tokyo\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    hlvtest::PgDatabase db("template0");
+    hlvtest::OdbcConnection conn(db.ConnectString());
+    conn.Exec("alter database \"" + db.Name() + "\" set timezone = 'Europe/Warsaw'");
+    if (*c.before) conn.Exec(c.before);
+    const std::string before = PublicObjects(conn);
+    const std::string out = dir.Path() + "/psql.out";
+    const std::string psql = "env -u PGTZ -u PGOPTIONS PGSERVICEFILE='" + dir.Path() + "/pg_service.conf' " + c.client +
+                             " /usr/lib/postgresql/15/bin/psql -h '" +
+                             hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "' -p " +
+                             hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL") + " -U " + db.User() + " -d " +
+                             db.Name() + " -f '" HLV_SOURCE_DIR "/db/postgresql/schema.sql' >'" + out + "' 2>&1";
+    const int status = std::system(psql.c_str());
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    hlvtest::OdbcConnection after(db.ConnectString());
+    if (c.made) {
+      ASSERT_EQ(status, 0) << psql << "\n" << said;
+      EXPECT_EQ(after.Scalar("select hlv_strefa()"), "Europe/Warsaw");
+      EXPECT_EQ(PublicObjects(after), whole);
+    } else {
+      EXPECT_NE(status, 0) << said;
+      EXPECT_EQ(PublicObjects(after), before);
+    }
+  }
 }
 
 size_t Collect(char *data, size_t size, size_t n, void *out) {

@@ -50,7 +50,7 @@ class ZZapasowa {
   // The primary's server, started again after a stop with the options of
   // its last start.
   void StartGlownego() {
-    Uruchom(PgCtl() + "-D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+    Uruchom(Jako() + ZegarGlownego + Bin() + "pg_ctl -t 300 -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
             "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off " +
             OpcjeGlownego + "\" start");
     Glowny = true;
@@ -124,6 +124,16 @@ class ZZapasowa {
     Glowny = false;
     if (!Ustawienia.empty()) std::ofstream(KatalogGlownego() + "/postgresql.conf", std::ios::app) << Ustawienia << "\n";
     OpcjeGlownego = Opcje;
+    StartGlownego();
+  }
+  // The primary started again with its clock (the server's every process)
+  // moved Sekundy from the machine's, through libfaketime; the moves do not
+  // add up. The clock of waits and time-outs stays the machine's.
+  void UruchomPonownieGlownyZZegarem(long long Sekundy) {
+    Uruchom(PgCtl() + "-m fast -w stop -D '" + K() + "/g'");
+    Glowny = false;
+    ZegarGlownego = "env LD_PRELOAD=" + BibliotekaZegara() + " FAKETIME=" + (Sekundy < 0 ? "" : "+") +
+                    std::to_string(Sekundy) + " FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME_NO_CACHE=1 ";
     StartGlownego();
   }
   // The primary's data folder, its configuration files in it.
@@ -202,6 +212,15 @@ class ZZapasowa {
     return Wynik;
   }
   static std::string Bin() { return "/usr/lib/postgresql/15/bin/"; }
+  // The library of the faketime package, in its architecture's folder.
+  static std::string BibliotekaZegara() {
+    for (const auto& Folder : std::filesystem::directory_iterator("/usr/lib")) {
+      const std::string Plik = Folder.path().string() + "/faketime/libfaketime.so.1";
+      if (std::filesystem::exists(Plik)) return Plik;
+    }
+    ADD_FAILURE() << "libfaketime is not installed (the faketime package)";
+    return std::string();
+  }
   static std::string Jako() { return getuid() == 0 ? "runuser -u postgres -- " : ""; }
   // pg_ctl waits 60 s by default for a start, stop or promotion, which a
   // busy machine can pass.
@@ -236,6 +255,8 @@ class ZZapasowa {
   // A run killed before the destructor leaves neither server nor folder.
   WhenTheRunEnds Sprzatanie{Zatrzymaj("/z") + "; " + Zatrzymaj("/g") + "; rm -rf '" + K() + "'"};
   std::string OpcjeGlownego;
+  // What the primary's start runs under: its clock.
+  std::string ZegarGlownego;
   bool Glowny = false;
   bool Zapas = false;
 };

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -499,6 +500,115 @@ TEST_F(ZmianyStruktury73NaSerwerze, ALoginThatCannotReadTheServersSettingsWorksI
 
 namespace {
 
+// How far the machine's clock is moved to the 15th of the month given, at
+// noon UTC, in the next year: far from any change of summer time.
+long long PrzesuniecieZegaraDo(int Miesiac) {
+  const std::time_t Teraz = std::time(nullptr);
+  std::tm Dzis{};
+  gmtime_r(&Teraz, &Dzis);
+  std::tm Cel{};
+  Cel.tm_year = Dzis.tm_year + 1;
+  Cel.tm_mon = Miesiac - 1;
+  Cel.tm_mday = 15;
+  Cel.tm_hour = 12;
+  return static_cast<long long>(timegm(&Cel) - Teraz);
+}
+
+// Minutes between a local time the database gives and the server's UTC, as
+// a session of the server (psql, no client's zone) reads it.
+std::string MinutyOdUTC(ZZapasowa& S, const std::string& Czas) {
+  return S.NaGlownej("select round(extract(epoch from " + Czas + " - timezone('UTC', now())) / 60)");
+}
+
+}  // namespace
+
+// A server whose zone is named as an abbreviation too (CET, EET, as initdb
+// writes under TZ=CET): the program's times read the name as the
+// abbreviation, a fixed offset, and were an hour behind the server's own
+// sessions all summer, without a word. The program's time, a save's time and
+// the export's bound are the local time of the server's sessions, in summer
+// and in winter.
+TEST_F(ZmianyStruktury73NaSerwerze, AZoneNamedAsAnAbbreviationKeepsItsSummerTime) {
+  const std::string Schemat = HLV_SOURCE_DIR "/db/postgresql/schema.sql";
+  ZZapasowa S(Schemat);
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  const struct {
+    const char* Strefa;
+    int Miesiac;
+    const char* Minuty;
+  } Przypadki[] = {{"CET", 7, "120"}, {"CET", 1, "60"}, {"EET", 7, "180"}, {"EET", 1, "120"}};
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(std::string(P.Strefa) + " in month " + std::to_string(P.Miesiac));
+    S.DopiszDoKonfiguracji(std::string("timezone = '") + P.Strefa + "'");
+    S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(P.Miesiac));
+    if (HasFatalFailure()) return;
+    S.Wykonaj("drop schema public cascade; create schema public");
+    S.WykonajPlik(Schemat);
+    ASSERT_EQ(S.NaGlownej("select extract(month from now())"), std::to_string(P.Miesiac));
+    ASSERT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
+    // The server's own sessions, and the functions beside them.
+    ASSERT_EQ(MinutyOdUTC(S, "localtimestamp"), P.Minuty);
+    EXPECT_EQ(MinutyOdUTC(S, "getdate()"), P.Minuty);
+    EXPECT_EQ(MinutyOdUTC(S, "hlv_czas_zapisu()"), P.Minuty);
+    EXPECT_EQ(MinutyOdUTC(S, "hlv_granica_lokalna(now())"), P.Minuty);
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    const std::string Program = FormatDateTime("yyyy-mm-dd hh:nn:ss", B->PobierzCzasSerwera());
+    EXPECT_EQ(MinutyOdUTC(S, "timestamp '" + Program + "'"), P.Minuty);
+    B->Odlacz();
+    B.reset();
+  }
+}
+
+// A database an earlier level brought up in such a zone (CET) is brought up
+// to the functions that keep its summer time. The bring-up's check of the
+// zone held against the one the server's sessions get reads both as the
+// stamps do: sessions in a fixed +1 (Etc/GMT-1), which the earlier reading
+// of CET matched, are an hour off in summer, and the bring-up says so.
+TEST_F(ZmianyStruktury73NaSerwerze, ABringUpMendsTheStampsOfAZoneNamedAsAnAbbreviationAndTellsAFixedOffsetApart) {
+  ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql", "timezone = 'CET'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(7));
+  if (HasFatalFailure()) return;
+  const std::string Zaktualizowano = "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " +
+                                     std::to_string(PoziomZgodnosciProgramu() - 1) + " do " +
+                                     std::to_string(PoziomZgodnosciProgramu());
+  const struct {
+    const char* Nazwa;
+    std::string Ustaw;
+    std::vector<std::string> Oczekiwane;
+  } Przypadki[] = {
+      {"the sessions in CET", "", {Zaktualizowano}},
+      {"the sessions in a fixed +1", "alter database hlv set timezone = 'Etc/GMT-1'",
+       {Zaktualizowano, "UWAGA: znaczniki czasu bazy danych są w strefie czasowej CET, a sesje bazy bez ustawień "
+                        "klienta dostają strefę Etc/GMT-1; baza zachowuje strefę CET"}},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    // The earlier level's getdate(), which read the zone as timezone() does.
+    S.Wykonaj("create or replace function getdate() returns timestamp(3) language sql volatile as 'select "
+              "timezone(hlv_strefa(), clock_timestamp())::timestamp(3)'; create or replace function "
+              "hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
+              std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+    ASSERT_EQ(MinutyOdUTC(S, "getdate()"), "60");
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    std::vector<std::string> Program;
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    Polacz();
+    B->Odlacz();
+    B.reset();
+    EXPECT_EQ(Program, P.Oczekiwane);
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), "CET");
+    S.Wykonaj("alter database hlv reset timezone");
+    EXPECT_EQ(MinutyOdUTC(S, "getdate()"), "120");
+  }
+}
+
+namespace {
+
 // A server of the test's own whose zone is set on its command line (as
 // container set-ups do) over a configuration file that says another, a
 // login that may read the server's configuration but not its command line,
@@ -619,7 +729,7 @@ TEST_F(StrefaZWierszaPolecen, TheZoneIsLearntFromTheServerOrRefusedSayingWhyItCa
   Sprawdz({"a configuration changed after the server read it", "-c log_timezone=UTC",
            "alter system set timezone = 'Asia/Tokyo'", "hlv", "Etc/UTC", ""});
   Sprawdz({"the login's second session refused", "-c log_timezone=UTC", "alter role zwykly connection limit 1",
-           "zwykly", "", "sesji bez strefy klienta nie udało się otworzyć"});
+           "zwykly", "", "too many connections for role \"zwykly\""});
   const std::string Uslugi = W.Dir.Path() + "/pg_service.conf";
   std::ofstream(Uslugi) << "[strefa]\noptions=-c timezone=Asia/Tokyo\n";
   TZmiennaSrodowiska Plik("PGSERVICEFILE", Uslugi), Usluga("PGSERVICE", "strefa");

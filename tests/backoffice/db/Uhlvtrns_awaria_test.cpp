@@ -256,6 +256,49 @@ TEST(ZatwierdzenieWAwarii, AnUnsettledCommitAskedInsideATransactionIsToldStoredO
   EXPECT_EQ(Cofniete, 0);
 }
 
+// An unsettled commit asked on a connection of its own that the server
+// refuses (the program's role at its connection limit) refused the save with
+// 1058 alone, the server's reason in the server's log only: the refusal and
+// the program's log give the server's words, and once a session can be had
+// the commit is settled.
+TEST(ZatwierdzenieWAwarii, AnUnsettledCommitWhoseQuestionGetsNoSessionIsRefusedInTheServersWords) {
+  hlvtest::DbWorld W;
+  // The first log-in brings the database up, as the administrator's does.
+  THLVBazaDanych(3, "7.3.117.371").PolaczBezOkna("Test", "ADMIN", true);
+  const std::string Rola = "hlv_limit_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola + " login; grant usage on schema public to " + Rola +
+              "; grant all on all tables in schema public to " + Rola + "; grant all on all sequences in schema public to " +
+              Rola);
+  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola); });
+  W.SetParam("UserId", Rola);
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  // The program's own session holds the role's only one.
+  W.Sql->Exec("alter role " + Rola + " connection limit 1");
+  hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (Nazwa) values ('inna')");
+  B->GetNierozstrzygniete().push_back(hlvtest::OznaczZapis(Inna, "7312"));
+  Inna.Commit();
+  auto Rozstrzygnij = [&] {
+    THLVTransakcja T(B.get());
+    B->ExecSQL("update Magazyn set Nazwa = Nazwa where MagId = -1");
+    RozstrzygnijTransakcje(B.get());
+  };
+  const std::string Slowa = "too many connections for role \"" + Rola + "\"";
+  try {
+    Rozstrzygnij();
+    ADD_FAILURE() << "settled";
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1058);
+    EXPECT_NE(E.ChainText().find(Slowa), std::string::npos) << E.ChainText();
+  }
+  EXPECT_NE(W.ReadLog().find(Slowa), std::string::npos) << W.ReadLog();
+  ASSERT_EQ(B->GetNierozstrzygniete().size(), 1u);
+  W.Sql->Exec("alter role " + Rola + " connection limit -1");
+  Rozstrzygnij();
+  EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+  B->Odlacz();
+}
+
 // Another login on the save's database, with only its log-in (or that and
 // the reports' role), doing what every login may: it reads the keys of the
 // saves in flight in pg_locks, calls what PUBLIC may call, takes advisory
