@@ -495,8 +495,13 @@ void SklIntEksporter::GenerujTowary() {
 
     if (DefinicjeEksportu->ZnajdzGrupe(254)) {
       if (!Aktualne.GetIsEmpty()) {
-        WczytajPromocje(Aktualne, DoWyslania, Promocje, Wysylano);
+        PointerIndexIndex Trwajace;
+        WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, Wysylano);
         WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, Wysylano, Zapisana);
+        // Only now is it known which products go: an end told sends one too.
+        for (const auto& [TowId, Wewnetrzny] : Trwajace)
+          if (DoWyslania.Contains(TowId))
+            for (const auto& [HarmId, P] : Wewnetrzny) Promocje.Dodaj(TowId, HarmId, P);
       }
       // Once the file is written the shop holds what it tells of each pair.
       for (const auto& [TowId, Wewnetrzny] : Promocje)
@@ -526,7 +531,7 @@ void SklIntEksporter::GenerujTowary() {
 }
 
 void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
-                                      PointerIndexIndex& promocje, bool wysylano) {
+                                      PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   std::string Sql =
       "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
@@ -564,18 +569,22 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
     const TDateTime Zmiana = AsDateTimeOr(PZmiana, 0);
     const TDateTime WaznyOd = AsDateTimeOr(PWaznyOd, 0);
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
-    if (doWyslania.Contains(TowId)) {
-      // An unchanged promotion that has not started yet.
-      if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
-    } else {
-      if (K.EkspPromocjeZawsze && !Zmieniona) continue;
+    // An unchanged promotion that has not started yet.
+    if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
+    const int HarmId = PHarmId->GetAsInteger();
+    const DanePromocji P(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
+                         WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
+                         PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana);
+    if (!doWyslania.Contains(TowId)) {
+      // Running and unchanged: it goes with the product if the product goes
+      // for another reason, a later row of it or an end told.
+      if (K.EkspPromocjeZawsze && !Zmieniona) {
+        trwajace.Dodaj(TowId, HarmId, P);
+        continue;
+      }
       doWyslania.Add(TowId);  // its promotion changed: the product goes again
     }
-    const int HarmId = PHarmId->GetAsInteger();
-    promocje.Dodaj(TowId, HarmId,
-                   DanePromocji(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
-                                WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
-                                PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
+    promocje.Dodaj(TowId, HarmId, P);
   }
   Z.Zamknij();
 }

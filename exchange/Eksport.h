@@ -78,9 +78,11 @@ public:
   // stored bound; co names the chain there.
   TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu, const char* co);
   // wysylano: the shop was sent to before, so a read from the beginning
-  // sends the promotions that ended too.
+  // sends the promotions that ended too. With EkspPromocjeZawsze the
+  // running, unchanged promotions of a product not (yet) among those to send
+  // go to trwajace: they go with it if it is sent all the same.
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
-                       bool wysylano);
+                       PointerIndexIndex& trwajace, bool wysylano);
   // Files the end of every promotion a current product was sent and has no
   // row in now, and adds the product to those to send. Where the state does
   // not tell what was sent and the shop was sent to before (wysylano), any

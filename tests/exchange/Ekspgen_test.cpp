@@ -777,7 +777,8 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     GranicaTowarow(Data(2024, 3, 1));
     S.Wyczysc();
     TQelSetOfIntegers DoWyslania(100);
-    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, true);
+    PointerIndexIndex Trwajace;
+    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, true);
     ASSERT_EQ(S.Otwarte.size(), 1u);
     EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);

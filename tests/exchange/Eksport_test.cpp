@@ -580,6 +580,14 @@ struct Cykl : ::testing::Test {
       return l.starts_with("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian " + co);
     });
   }
+  // A later second on the server's clock than its last change, with room
+  // for the bound's rounding: the next cycle sees the change, the one after
+  // it not again.
+  void Odczekaj() const {
+    const std::string T = S.W.Scalar("select localtimestamp::text");
+    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   // The products the state file counts as sent.
   std::string Wyslane() const {
     const std::string s = Stan(), od = "\r\n<Towary_wyslane>";
@@ -965,8 +973,9 @@ TEST_F(Cykl, APromotionEndedBeforeAReadFromTheBeginningReachesTheShop) {
   }
 }
 
-// The promotion records of the last file for one promotion: "product
-// promotion Y/N", an end told by its ids alone marked so.
+// The promotion records of the last file for one promotion (every one for
+// an empty id): "product promotion Y/N", an end told by its ids alone marked
+// so.
 Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
   Teksty v;
   TQXmlNode wykazy, towary, promocje;
@@ -976,8 +985,9 @@ Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
     if (!t->GetChildByName("promocje", &promocje)) continue;
     for (int j = 0; j < promocje.GetChildCount(); ++j) {
       const TQXmlNode* p = promocje.ChildAt(j);
-      if (p->GetChildText("id_promocji") != harmId) continue;
-      v.push_back(t->GetChildText("towar_id") + " " + harmId + " " + p->GetChildText("do_usuniecia") +
+      if (!harmId.empty() && p->GetChildText("id_promocji") != harmId) continue;
+      v.push_back(t->GetChildText("towar_id") + " " + p->GetChildText("id_promocji") + " " +
+                  p->GetChildText("do_usuniecia") +
                   (p->GetChildText("opis_promocji").empty() && p->GetChildText("termin_prom_do").empty() ? " bez danych"
                                                                                                        : ""));
     }
@@ -996,14 +1006,6 @@ Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
 TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
   const std::string Uszkodz = "update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) "
                               "where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
-  // A later second on the server's clock than its last change, with room
-  // for the bound's rounding: the next cycle sees the change, the one after
-  // it not again.
-  auto Odczekaj = [&] {
-    const std::string T = S.W.Scalar("select localtimestamp::text");
-    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  };
   auto Sql = [&](const std::string& T) { return [&, T] { S.W.Sql->Exec(T); }; };
   auto Okno = [&] {
     auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(S.M.get());
@@ -1064,6 +1066,74 @@ TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
       ASSERT_GT(Eksporty().size(), Ile);
       for (const std::string& K : Konce(Ostatni(), "301")) EXPECT_TRUE(K.ends_with(" N")) << Od << " " << K;
     }
+  }
+}
+
+// The promotion 304 running for 101 and 105 (101 is in 301 too), stamped,
+// and a second later.
+void Promocja304(Cykl& C) {
+  C.S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "select 304, 1, 'Lato', 1, getdate(), '2024-03-06', '2099-12-31' "
+      "where not exists (select 1 from HarmWpis where HarmId = 304);"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) select 304, t, 1.49, 1.2, 1.3, 1.6 "
+      "from (values (101), (105)) v(t) where not exists (select 1 from HarmCeny where HarmId = 304 and TowId = t);"
+      "update HarmWpis set WaznyDo = '2099-12-31', Zmiana = getdate() where HarmId = 304");
+  C.Odczekaj();
+}
+
+// The promotion window's save of 304 without the product.
+void WyjmijZ304(Cykl& C, int towId) {
+  auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(C.S.M.get());
+  H->Wczytaj(304);
+  ASSERT_TRUE(H->UsunTowar(towId));
+  H->Zapisz();
+}
+
+// With the running promotions sent with every export of a product, a product
+// sent for any reason carries all of them: one sent only to be told that it
+// left a promotion (its other one running and unchanged, or none), one also
+// changed itself, one whose other promotion changed. Without the setting a
+// product carries what changed alone. Told once either way.
+TEST_F(Cykl, WithTheRunningPromotionsAlwaysSentAProductToldAnEndCarriesThemToo) {
+  auto Okno = [this](int TowId) { return [this, TowId] { WyjmijZ304(*this, TowId); }; };
+  auto Sql = [this](const std::string& T) { return [this, T] { S.W.Sql->Exec(T); }; };
+  const std::string Recznie = "delete from HarmCeny where HarmId = 304 and TowId = 101";
+  const std::string Cena = "update HarmCeny set CenaDet = CenaDet - 0.1 where HarmId = 304;"
+                           "update HarmWpis set Zmiana = getdate() where HarmId = 304";
+  const struct {
+    const char* Co;
+    bool Zawsze;
+    std::function<void()> Zmiana;
+    Teksty Promocje;  // every promotion record of the next file
+  } Przypadki[] = {
+      {"out of one of two", true, Okno(101), {"101 301 N", "101 304 Y bez danych", "105 304 N"}},
+      {"out of one of two by hand, unstamped", true, Sql(Recznie), {"101 301 N", "101 304 Y bez danych"}},
+      {"out of one of two, the product changed too", true,
+       [&] {
+         Okno(101)();
+         S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 101");
+       },
+       {"101 301 N", "101 304 Y bez danych", "105 304 N"}},
+      {"out of its only one", true, Okno(105), {"101 301 N", "101 304 N", "105 304 Y bez danych"}},
+      {"the other promotion changed", true, Sql(Cena), {"101 301 N", "101 304 N", "105 304 N"}},
+      {"out of one of two, not always sent", false, Okno(101), {"101 304 Y bez danych", "105 304 N"}},
+      {"out of one of two by hand, not always sent", false, Sql(Recznie), {"101 304 Y bez danych"}},
+      {"the other promotion changed, not always sent", false, Sql(Cena), {"101 304 N", "105 304 N"}},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    K.EkspPromocjeZawsze = P.Zawsze;
+    Promocja304(*this);
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(Konce(Ostatni(), "304"), (Teksty{"101 304 N", "105 304 N"}));
+
+    P.Zmiana();
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), ""), P.Promocje) << ::testing::PrintToString(Log);
+    EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
   }
 }
 
