@@ -588,6 +588,12 @@ struct Cykl : ::testing::Test {
     while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // The promotions the state file counts as sent running, as it writes them.
+  std::string PromocjeWStanie() const {
+    const std::string T = Stan();
+    std::smatch M;
+    return std::regex_search(T, M, std::regex("<Promocje_wyslane>(.*)</Promocje_wyslane>")) ? M[1].str() : "?";
+  }
   // The products the state file counts as sent.
   std::string Wyslane() const {
     const std::string s = Stan(), od = "\r\n<Towary_wyslane>";
@@ -1134,6 +1140,102 @@ TEST_F(Cykl, WithTheRunningPromotionsAlwaysSentAProductToldAnEndCarriesThemToo) 
     ASSERT_TRUE(Uruchom());
     EXPECT_EQ(Konce(Ostatni(), ""), P.Promocje) << ::testing::PrintToString(Log);
     EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  }
+}
+
+// A promotion that is over needs no end told: the shop was sent its end
+// date. The state keeps a pair no longer than the promotion runs (dropped
+// with the next file written once it is over and unchanged, or at once with
+// the record that tells its end date over), so an idle cycle reads only the
+// rows of the promotions still running. Extended after it was over, it is
+// sent again with the products it has, and one taken out of it then is told
+// the end once. Each told once.
+TEST_F(Cykl, APairOfAPromotionThatIsOverLeavesTheStateAndOneExtendedAfterIsKeptAgain) {
+  auto Sql = [this](const std::string& T) { return [this, T] { S.W.Sql->Exec(T); }; };
+  ASSERT_TRUE(Uruchom());
+  Promocja304(*this);
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(PromocjeWStanie(), "101:301,304;102:301;105:304");
+  // It runs out: its end passes, nothing of it changes. An idle cycle reads
+  // only the rows of the promotion still running.
+  S.W.Sql->Exec("update HarmWpis set WaznyDo = localtimestamp(0) - interval '1 minute' where HarmId = 304");
+  ASSERT_FALSE(Uruchom());
+  EXPECT_TRUE(Czytano(" and HC.HarmId in (301 )"));
+  const struct {
+    const char* Co;
+    std::function<void()> Zmiana;
+    Teksty Promocje;  // every promotion record of the next file
+    const char* Stan;
+  } Kroki[] = {
+      {"another product changed: a file written", Sql("update Towar set Zmiana = getdate() where TowId = 103"), {},
+       "101:301;102:301"},
+      {"a product taken out of it now: the shop holds it over", [this] { WyjmijZ304(*this, 105); }, {"101 304 N"},
+       "101:301;102:301"},
+      {"extended", Sql("update HarmWpis set WaznyDo = '2099-12-31', Zmiana = getdate() where HarmId = 304"),
+       {"101 304 N"}, "101:301,304;102:301"},
+      {"a product taken out of it while it runs", [this] { WyjmijZ304(*this, 101); }, {"101 304 Y bez danych"},
+       "101:301;102:301"},
+      {"a product put in",
+       Sql("insert into HarmCeny (HarmId, TowId, CenaDet) values (304, 102, 1);"
+           "update HarmWpis set Zmiana = getdate() where HarmId = 304"),
+       {"102 304 N"}, "101:301;102:301,304"},
+      {"ended by its save: the record telling the end date is the last",
+       Sql("update HarmWpis set WaznyDo = localtimestamp(0), Zmiana = getdate() where HarmId = 304"), {"102 304 N"},
+       "101:301;102:301"},
+  };
+  for (const auto& Krok : Kroki) {
+    SCOPED_TRACE(Krok.Co);
+    Krok.Zmiana();
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), ""), Krok.Promocje);
+    EXPECT_EQ(PromocjeWStanie(), Krok.Stan);
+    EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  }
+}
+
+// A promotion ending exactly at the bound (to the second, as the reads
+// compare it) still runs: its pairs stay, and a product taken out of it is
+// told the end; a millisecond before the bound it is over. The bound is the
+// server's, held here by a transaction left open; the end is compared with
+// it whether the record going now tells it (the end saved with the
+// promotion's stamp) or an earlier one did (the end reached unchanged).
+TEST_F(Cykl, APromotionEndingExactlyAtTheBoundStillRunsAndAMillisecondBeforeItIsOver) {
+  const std::string Inny = "update Towar set Zmiana = getdate() where TowId = 103";
+  const struct {
+    const char* Co;
+    bool Stempel;       // the end saved with the promotion's stamp
+    const char* Przed;  // how long before the bound's second it ends
+    const char* Stan;   // the pairs the state keeps then
+    Teksty Potem;       // what 304's records say once 105 is taken out of it by hand
+  } Przypadki[] = {
+      {"at the bound, stamped", true, "0", "101:301,304;102:301;105:304", {"101 304 N", "105 304 Y bez danych"}},
+      {"a millisecond before, stamped", true, "1 millisecond", "101:301;102:301", {"101 304 N"}},
+      {"at the bound, unstamped", false, "0", "101:301,304;102:301;105:304", {"105 304 Y bez danych"}},
+      {"a millisecond before, unstamped", false, "1 millisecond", "101:301;102:301", {}},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    Promocja304(*this);
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(PromocjeWStanie(), "101:301,304;102:301;105:304");
+    // From here every cycle's bound is the start of this transaction, and
+    // every cycle sends 103 again, so each writes its file.
+    hlvtest::OpenTransaction Otwarta(S.W.Db.ConnectString(), "select pg_current_xact_id()");
+    S.W.Sql->Exec(Inny);
+    ASSERT_TRUE(Uruchom());
+    const TDateTime Granica = K.DataCzasZmianyTowDoZapisu;
+    const std::string Sekunda = TdtTools(Granica).ToString(fmtSQLAnyDateTime);
+    S.W.Sql->Exec("update HarmWpis set WaznyDo = timestamp '" + Sekunda + "' - interval '" + P.Przed + "'" +
+                  (P.Stempel ? ", Zmiana = getdate()" : "") + " where HarmId = 304");
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(K.DataCzasZmianyTowDoZapisu, Granica);
+    EXPECT_EQ(Konce(Ostatni(), "304"), P.Stempel ? (Teksty{"101 304 N", "105 304 N"}) : Teksty{});
+    EXPECT_EQ(PromocjeWStanie(), P.Stan);
+    S.W.Sql->Exec("delete from HarmCeny where HarmId = 304 and TowId = 105");
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), "304"), P.Potem);
   }
 }
 
