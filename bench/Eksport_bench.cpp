@@ -18,6 +18,17 @@
 // delivery and the archive copies are switched off, as they measure the
 // network and the disk, not the export.
 //
+// Then years of promotions kept in the tables: the idle cycle (nothing
+// changed) and the size of the state file after a read from the beginning
+// that is not a first export (the stored bound's state damaged, so every
+// promotion of the products goes, ended ones included), with the running
+// promotions alone (the demo's and this week's) and with three years of
+// weekly promotions (156, 150 products each, the last this week's) kept,
+// best of ten idle cycles each, processor time too, and the rows one more
+// idle cycle reads (its statements read again by the bare loop below, a
+// figure the machine's load does not move). The shop's cost should follow
+// the promotions running, not the years behind them.
+//
 // Last, the floor the driver sets: the read statements of one more full export
 // made the same way, taken as the driver got them, are sent again in order on
 // a plain connection through the same data source (the same driver settings)
@@ -330,10 +341,9 @@ void PodepnijBufor(TMUpdatableQuery* Q) {
 }
 
 // One full export as BM_PelnyEksport makes it, its read statements taken.
-void ZapiszOdczytyPelnegoEksportu() {
-  WyczyscKatalogi();
-  auto W = Polaczony();
-  TMOdbcLink* Link = W->Baza()->GetBaza();
+// The read statements the controller's link sends from now on go to Odczyty.
+void ZapisujOdczyty(WymianaDanych& W) {
+  TMOdbcLink* Link = W.Baza()->GetBaza();
   PodepnijLink(Link);
   // A controller that disconnects after each run connects again inside it,
   // and the connection sets the program's handler anew.
@@ -343,6 +353,12 @@ void ZapiszOdczytyPelnegoEksportu() {
     ++Polaczenia;
     PodepnijLink(L);
   };
+}
+
+void ZapiszOdczytyPelnegoEksportu() {
+  WyczyscKatalogi();
+  auto W = Polaczony();
+  ZapisujOdczyty(*W);
   THLVBuforTowarow* Bufor = W->Wykazy()->BuforTowarow.Obiekt();
   if (!Bufor) throw std::runtime_error("the controller made no product buffer");
   PodepnijBufor(Bufor->Towary());
@@ -452,6 +468,104 @@ std::string RodzajOdczytu(const std::string& T) {
   return Trim(S.substr(0, S.find_first_of("\r\n")));
 }
 
+// ---- Years of promotions kept.
+
+constexpr int Tygodnie = 156;           // three years of weekly promotions
+constexpr int TowarowPromocji = 150;    // the products of each
+struct THistoria {
+  double Sekundy = 0, Procesor = 0;  // the best idle cycle's
+  uintmax_t Stan = 0;                // the state file's bytes
+  long Pary = 0;                     // the pairs of products and promotions it keeps
+  long Wiersze = 0;                  // the promotion rows in the tables
+  std::vector<std::string> Log;      // of the last idle cycle
+  // The rows an idle cycle's statements give through the link (the product
+  // buffer's refresh aside), and those of the statements that read HarmCeny.
+  long WierszeCyklu = 0, WierszeHarmCeny = 0;
+};
+THistoria BezHistorii, ZHistoria;
+
+// The weekly promotions od to Tygodnie (ids 1000 + k), the last running this
+// week, each of its own spread of products; a week ends a second before the
+// next begins, and each was last saved two days before it began.
+void ZbudujPromocje(int od) {
+  const std::string Tydzien = "date_trunc('week', localtimestamp(0)) - (" + std::to_string(Tygodnie) +
+                              " - k) * interval '7 days'";
+  World->Sql->Exec("insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) "
+                   "overriding system value select 1000 + k, 1, 'Tydzien ' || k, 1, " + Tydzien +
+                   " - interval '2 days', " + Tydzien + ", " + Tydzien + " + interval '7 days' - interval '1 second' "
+                   "from generate_series(" + std::to_string(od) + ", " + std::to_string(Tygodnie) + ") k");
+  World->Sql->Exec("insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) "
+                   "select 1000 + k, 37 + (k * 7919 + i * 613) % " + std::to_string(Rows - 36) +
+                   ", 1.99, 1.5, 1.7, 2.1 from generate_series(" + std::to_string(od) + ", " +
+                   std::to_string(Tygodnie) + ") k, generate_series(1, " + std::to_string(TowarowPromocji) +
+                   ") i on conflict do nothing");
+  World->Sql->Exec("analyze HarmWpis; analyze HarmCeny");
+}
+
+void UsunPromocje() {
+  World->Sql->Exec("delete from HarmCeny where HarmId > 1000; delete from HarmWpis where HarmId > 1000; "
+                   "analyze HarmWpis; analyze HarmCeny");
+}
+
+// The state file's size, and the pairs it keeps ("product:id,id;...").
+void ZmierzStan(THistoria& H) {
+  for (const auto& P : fs::directory_iterator(Katalog + "/stan")) {
+    if (P.path().extension() != ".xml") continue;
+    H.Stan = P.file_size();
+    std::ifstream In(P.path(), std::ios::binary);
+    const std::string T((std::istreambuf_iterator<char>(In)), {});
+    const size_t A = T.find("<Promocje_wyslane>"), B = T.find("</Promocje_wyslane>");
+    if (A == std::string::npos || B == std::string::npos || B == A + 18) continue;
+    const std::string Pary = T.substr(A + 18, B - A - 18);
+    H.Pary = 1 + std::count(Pary.begin(), Pary.end(), ',') + std::count(Pary.begin(), Pary.end(), ';');
+  }
+}
+
+// A full export, a read from the beginning, then idle cycles: with the
+// weekly promotions from od on in the tables.
+void CyklBezZmianPoLatach(benchmark::State& State, int od, THistoria& H) {
+  ZbudujPromocje(od);
+  auto Usun = ScopeExit([] { UsunPromocje(); });
+  H.Wiersze = std::atol(World->Sql->Scalar("select count(*) from HarmCeny").c_str());
+  WyczyscKatalogi();
+  auto W = Polaczony();
+  W->Inicjuj();
+  W->Eksportuj();
+  World->Sql->Exec("update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) "
+                   "where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'");
+  W->Eksportuj();
+  ZmierzStan(H);
+  for (auto _ : State) {
+    Log.clear();
+    PoczatekCyklu = std::chrono::steady_clock::now();
+    CpuNaPoczatku = CpuSekundy();
+    const double Czas = Sekundy([&] { W->Eksportuj(); });
+    if (H.Sekundy == 0 || Czas < H.Sekundy) {
+      H.Sekundy = Czas;
+      H.Procesor = CpuSekundy() - CpuNaPoczatku;
+    }
+  }
+  H.Log = Log;
+  State.counters["state_bytes"] = double(H.Stan);
+  // One more, its statements taken and read again by a bare client: the rows
+  // read do not vary with the machine's load. On a connection of its own,
+  // which gives back the export's lock the cycle's statements take.
+  Odczyty.clear();
+  ZapisujOdczyty(*W);
+  W->Eksportuj();
+  size_t Bajty = 0;
+  hlvtest::OdbcConnection Golo(World->Db.ConnectString());
+  for (const TOdczyt& O : Odczyty) {
+    const long N = OdczytajGolo(Golo.Handle(), O, Bajty);
+    H.WierszeCyklu += N;
+    if (O.Tekst.find("HarmCeny") != std::string::npos) H.WierszeHarmCeny += N;
+  }
+  Odczyty.clear();
+}
+
+void BM_CyklBezZmianBezHistorii(benchmark::State& State) { CyklBezZmianPoLatach(State, Tygodnie, BezHistorii); }
+void BM_CyklBezZmianZHistoria(benchmark::State& State) { CyklBezZmianPoLatach(State, 1, ZHistoria); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -474,6 +588,12 @@ int main(int argc, char** argv) {
       ->Iterations(3);
   benchmark::RegisterBenchmark("Eksport/PelnyEksport", BM_PelnyEksport)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("Eksport/CyklBezZmian", BM_CyklBezZmian)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("Eksport/Promocje/CyklBezZmianBezHistorii", BM_CyklBezZmianBezHistorii)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(10);
+  benchmark::RegisterBenchmark("Eksport/Promocje/CyklBezZmianZHistoria", BM_CyklBezZmianZHistoria)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(10);
   benchmark::Initialize(&argc, argv);
   try {
     benchmark::RunSpecifiedBenchmarks();
@@ -518,6 +638,20 @@ int main(int argc, char** argv) {
       std::printf("; %.1f %% of the full export (aim: under 5 %%)", 100.0 * NajlepszyBezZmian / NajlepszyPelny);
     std::printf("\n");
   }
+  for (const auto& [Opis, H] : {std::pair{"the running promotions alone", &BezHistorii},
+                                 std::pair{"three years of weekly promotions kept", &ZHistoria}}) {
+    if (H->Sekundy == 0) continue;
+    std::printf("idle cycle after a read from the beginning, %s (%ld promotion rows): %.3f s, cpu %.3f s, "
+                "%ld rows read (%ld of them by the statements of HarmCeny); state file %ju bytes, %ld pairs of a "
+                "product and a promotion; its last log:\n",
+                Opis, H->Wiersze, H->Sekundy, H->Procesor, H->WierszeCyklu, H->WierszeHarmCeny, H->Stan, H->Pary);
+    for (const std::string& L : H->Log) std::printf("  %s\n", L.c_str());
+  }
+  if (BezHistorii.Sekundy > 0 && ZHistoria.Sekundy > 0)
+    std::printf("with the years against without: idle cycle %.2f (cpu %.2f, rows read %.2f), state file %.2f\n",
+                ZHistoria.Sekundy / BezHistorii.Sekundy, ZHistoria.Procesor / BezHistorii.Procesor,
+                double(ZHistoria.WierszeCyklu) / double(BezHistorii.WierszeCyklu),
+                double(ZHistoria.Stan) / double(BezHistorii.Stan));
   if (NajlepszaPetla > 0) {
     long Wierszy = 0;
     std::map<std::string, std::pair<double, int>> Rodzaje;

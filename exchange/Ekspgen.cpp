@@ -1,6 +1,7 @@
 // The exporter's generators: the dictionaries and the shop data, compared
 // with what was last sent, and the contractors and products, read by their
 // change times, all handed to the export formatter.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -100,6 +101,20 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
   std::string s;
   for (int i = 0; i < ids.GetCount(); ++i) s += (i ? ", " : "") + IntToStr(ids.GetValues(i));
   return s;
+}
+
+// A time as the reads' literal writes it, to the second.
+std::string LiteralCzasu(TDateTime t) { return TdtTools(t).ToDBField(fmtSQLAnyDateTime); }
+
+// A promotion's end before the bound as the reads compare it ("WaznyDo >="
+// the bound's literal, cut to its second, runs): the promotion is over. An
+// end not set (0, a null) is never over, as a null is never earlier in SQL.
+bool PrzedGranica(TDateTime waznyDo, TDateTime granica) {
+  if (static_cast<double>(waznyDo) == 0.0) return false;
+  uint16_t R, M, D, G, Mi, S, Ms;
+  DecodeDateTime(granica, R, M, D, G, Mi, S, Ms);
+  const auto Milisekundy = [](TDateTime t) { return std::llround(static_cast<double>(t) * MSecsPerDay); };
+  return Milisekundy(waznyDo) < Milisekundy(EncodeDateTime(R, M, D, G, Mi, S, 0));
 }
 
 }  // namespace
@@ -495,13 +510,21 @@ void SklIntEksporter::GenerujTowary() {
 
     if (DefinicjeEksportu->ZnajdzGrupe(254)) {
       if (!Aktualne.GetIsEmpty()) {
-        WczytajPromocje(Aktualne, DoWyslania, Promocje, Wysylano);
+        PointerIndexIndex Trwajace;
+        WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, Wysylano);
         WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, Wysylano, Zapisana);
+        // Only now is it known which products go: an end told sends one too.
+        for (const auto& [TowId, Wewnetrzny] : Trwajace)
+          if (DoWyslania.Contains(TowId))
+            for (const auto& [HarmId, P] : Wewnetrzny) Promocje.Dodaj(TowId, HarmId, P);
       }
-      // Once the file is written the shop holds what it tells of each pair.
+      // Once the file is written the shop holds what it tells of each pair;
+      // a record with an end past the bound tells the end itself.
       for (const auto& [TowId, Wewnetrzny] : Promocje)
         for (const auto& [HarmId, P] : Wewnetrzny)
-          (P.do_usuniecia ? PromocjeWyslaneZakonczone : PromocjeWyslaneDodane)[TowId].insert(HarmId);
+          (P.do_usuniecia || PrzedGranica(P.termin_prom_do, K.DataCzasZmianyTowDoZapisu) ? PromocjeWyslaneZakonczone
+                                                                                          : PromocjeWyslaneDodane)[TowId]
+              .insert(HarmId);
       PromocjeWyslaneUstalone = true;
     }
     if (DefinicjeEksportu->ZnajdzGrupe(236) && !DoWyslania.GetIsEmpty()) WczytajStany(DoWyslania, Stany);
@@ -526,7 +549,7 @@ void SklIntEksporter::GenerujTowary() {
 }
 
 void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
-                                      PointerIndexIndex& promocje, bool wysylano) {
+                                      PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   std::string Sql =
       "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
@@ -535,8 +558,8 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
       " from HarmWpis HW, HarmCeny HC\r\n"
       " where HW.HarmId = HC.HarmId \r\n";
   if (aktualne.GetCount() < MaksIdWZapytaniu) Sql += " and HC.TowId in (" + ListaIdWSQL(aktualne) + " )\r\n";
-  const std::string Wazne = "HW.WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
-  const std::string Zmienione = "HW.Zmiana >= " + TdtTools(K.DataCzasOstatniejZmianyTow).ToDBField(fmtSQLAnyDateTime);
+  const std::string Wazne = "HW.WaznyDo >= " + LiteralCzasu(K.DataCzasZmianyTowDoZapisu);
+  const std::string Zmienione = "HW.Zmiana >= " + LiteralCzasu(K.DataCzasOstatniejZmianyTow);
   if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0) {
     // Read from the beginning: a first export leaves out what has ended.
     // Otherwise which version of a promotion the shop holds is not known,
@@ -564,18 +587,22 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
     const TDateTime Zmiana = AsDateTimeOr(PZmiana, 0);
     const TDateTime WaznyOd = AsDateTimeOr(PWaznyOd, 0);
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
-    if (doWyslania.Contains(TowId)) {
-      // An unchanged promotion that has not started yet.
-      if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
-    } else {
-      if (K.EkspPromocjeZawsze && !Zmieniona) continue;
+    // An unchanged promotion that has not started yet.
+    if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
+    const int HarmId = PHarmId->GetAsInteger();
+    const DanePromocji P(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
+                         WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
+                         PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana);
+    if (!doWyslania.Contains(TowId)) {
+      // Running and unchanged: it goes with the product if the product goes
+      // for another reason, a later row of it or an end told.
+      if (K.EkspPromocjeZawsze && !Zmieniona) {
+        trwajace.Dodaj(TowId, HarmId, P);
+        continue;
+      }
       doWyslania.Add(TowId);  // its promotion changed: the product goes again
     }
-    const int HarmId = PHarmId->GetAsInteger();
-    promocje.Dodaj(TowId, HarmId,
-                   DanePromocji(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
-                                WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
-                                PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
+    promocje.Dodaj(TowId, HarmId, P);
   }
   Z.Zamknij();
 }
@@ -584,11 +611,45 @@ void SklIntEksporter::WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetO
                                            PointerIndexIndex& promocje, bool wysylano, TDateTime zapisana) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   const bool Znane = PromocjeWyslaneZnane || !wysylano;
+  const std::string Granica = LiteralCzasu(K.DataCzasZmianyTowDoZapisu);
   // The current products the shop may hold promotions of.
   TQelSetOfIntegers Towary(100);
+  // Where the state tells them, the promotions to look at: those of its
+  // pairs that still need an end told.
+  TQelSetOfIntegers Sprawdzane(100);
   if (Znane) {
+    // Over by the bound and unchanged since this read's start (a promotion
+    // never stamped counts as unchanged, as the reads take it): the shop was
+    // sent the end date by an earlier cycle and needs no end told. A change
+    // since goes with this cycle, and the record it sends decides.
+    TQelSetOfIntegers Harmy(100), Minione(100);
     for (const auto& [TowId, Ids] : PromocjeWyslane)
-      if (aktualne.Contains(TowId)) Towary.Add(TowId);
+      if (aktualne.Contains(TowId))
+        for (const int32_t HarmId : Ids) Harmy.Add(HarmId);
+    if (Harmy.GetIsEmpty()) return;
+    if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) != 0) {
+      std::string Sql = "select HarmId from HarmWpis where WaznyDo < " + Granica + " and (Zmiana is null or Zmiana < " +
+                        LiteralCzasu(K.DataCzasOstatniejZmianyTow) + ")";
+      if (Harmy.GetCount() < MaksIdWZapytaniu) Sql += " and HarmId in (" + ListaIdWSQL(Harmy) + " )";
+      TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+      Z.Otworz(Sql);
+      TMField* PHarmId = Z.Pole("HarmId");
+      for (; !Z.Koniec(); Z.Dalej())
+        if (Harmy.Contains(PHarmId->GetAsInteger())) Minione.Add(PHarmId->GetAsInteger());
+      Z.Zamknij();
+    }
+    for (const auto& [TowId, Ids] : PromocjeWyslane) {
+      if (!aktualne.Contains(TowId)) continue;
+      const PointerIndexIndex::Wewnetrzny* Wyslane = promocje.Znajdz(TowId);
+      for (const int32_t HarmId : Ids) {
+        if (!Minione.Contains(HarmId)) {
+          Towary.Add(TowId);
+          Sprawdzane.Add(HarmId);
+        } else if (Wyslane == nullptr || !Wyslane->contains(HarmId)) {
+          PromocjeWyslaneZakonczone[TowId].insert(HarmId);
+        }
+      }
+    }
   } else {
     for (int i = 0; i < aktualne.GetCount(); ++i)
       if (BrakStanu || TowaryWyslane.Contains(aktualne.GetValues(i))) Towary.Add(aktualne.GetValues(i));
@@ -600,9 +661,8 @@ void SklIntEksporter::WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetO
   // stored bound's value stands even where its state does not read.
   std::set<int32_t> Mozliwe;
   if (!Znane) {
-    std::string Sql =
-        "select HarmId from HarmWpis where WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
-    if (static_cast<double>(zapisana) != 0.0) Sql += " and Zmiana >= " + TdtTools(zapisana).ToDBField(fmtSQLAnyDateTime);
+    std::string Sql = "select HarmId from HarmWpis where WaznyDo >= " + Granica;
+    if (static_cast<double>(zapisana) != 0.0) Sql += " and Zmiana >= " + LiteralCzasu(zapisana);
     TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
     Z.Otworz(Sql);
     TMField* PHarmId = Z.Pole("HarmId");
@@ -610,11 +670,14 @@ void SklIntEksporter::WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetO
     Z.Zamknij();
   }
 
-  // The rows of active promotions: a promotion switched off ends too.
+  // The rows of active promotions: a promotion switched off ends too. Where
+  // the state tells the pairs, only the rows of the promotions looked at.
   PromocjeTowarow Teraz;
   const bool ListaWSQL = Towary.GetCount() < MaksIdWZapytaniu;
+  const bool HarmyWSQL = Znane && Sprawdzane.GetCount() < MaksIdWZapytaniu;
   std::string Sql =
       "select HC.TowId, HC.HarmId from HarmWpis HW, HarmCeny HC where HW.HarmId = HC.HarmId and HW.Aktywny = 1";
+  if (HarmyWSQL) Sql += " and HC.HarmId in (" + ListaIdWSQL(Sprawdzane) + " )";
   if (ListaWSQL) Sql += " and HC.TowId in (" + ListaIdWSQL(Towary) + " )";
   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
   Z.Otworz(Sql);
@@ -630,7 +693,9 @@ void SklIntEksporter::WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetO
     const std::set<int32_t>& Ma = Teraz[TowId];
     for (const int32_t HarmId : Znane ? PromocjeWyslane.at(TowId) : Mozliwe)
       // A row the promotions' read found stands: the save came between.
-      if (!Ma.contains(HarmId) && promocje.Dodaj(TowId, HarmId, DanePromocji::Koniec(HarmId))) doWyslania.Add(TowId);
+      if ((!Znane || Sprawdzane.Contains(HarmId)) && !Ma.contains(HarmId) &&
+          promocje.Dodaj(TowId, HarmId, DanePromocji::Koniec(HarmId)))
+        doWyslania.Add(TowId);
     // From now on what it has is what the shop holds.
     if (!Znane) PromocjeWyslaneDodane[TowId].insert(Ma.begin(), Ma.end());
   }

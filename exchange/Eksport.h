@@ -78,14 +78,18 @@ public:
   // stored bound; co names the chain there.
   TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu, const char* co);
   // wysylano: the shop was sent to before, so a read from the beginning
-  // sends the promotions that ended too.
+  // sends the promotions that ended too. With EkspPromocjeZawsze the
+  // running, unchanged promotions of a product not (yet) among those to send
+  // go to trwajace: they go with it if it is sent all the same.
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
-                       bool wysylano);
+                       PointerIndexIndex& trwajace, bool wysylano);
   // Files the end of every promotion a current product was sent and has no
-  // row in now, and adds the product to those to send. Where the state does
-  // not tell what was sent and the shop was sent to before (wysylano), any
-  // promotion not over and changed since the stored bound zapisana may have
-  // held a product sent before.
+  // row in now, and adds the product to those to send; a pair whose
+  // promotion is over and unchanged since this cycle's read starts is
+  // dropped instead (at the merge). Reads the rows of the promotions still
+  // looked at only. Where the state does not tell what was sent and the shop
+  // was sent to before (wysylano), any promotion not over and changed since
+  // the stored bound zapisana may have held a product sent before.
   void WczytajKoncePromocji(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
                             bool wysylano, TDateTime zapisana);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
@@ -165,8 +169,9 @@ public:
   // export file holding them is written, so a failed write loses nothing.
   TQelSetOfIntegers TowaryWyslaneDodane{100};
   TQelSetOfIntegers TowaryWyslaneUsuniete{100};
-  // The promotions each sent product was sent running and not yet told the
-  // end of; kept in the state file.
+  // The promotions each sent product was sent running and whose end the
+  // shop does not know yet: not told, and not over since a record that told
+  // its end date; kept in the state file.
   PromocjeTowarow PromocjeWyslane;
   // False where the state does not tell them: one of an earlier release, or
   // none beside a shop sent to before.

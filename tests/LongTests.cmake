@@ -38,6 +38,8 @@ foreach(test_cost IN ITEMS
     "AwarieImportu.AStopRequestAtAnyMomentOfAFetchLosesNothing=11"
     "DwieKopie.TwoCopiesImportingOneFileAtOnceStoreEveryOrderOnce=25"
     "Cykl.AProductTakenOutOfAPromotionIsToldItsEndOnce=28"
+    "Cykl.WithTheRunningPromotionsAlwaysSentAProductToldAnEndCarriesThemToo=29"
+    "Cykl.APairOfAPromotionThatIsOverLeavesTheStateAndOneExtendedAfterIsKeptAgain=12"
     "RejestracjaUrzadzen.TheSchedulesSecondPageKeepsTheMargins=30"
     "RejestracjaUrzadzen.AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepOffTheTablesEdge=16"
     "RejestracjaUrzadzen.TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate=13"

@@ -777,7 +777,8 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     GranicaTowarow(Data(2024, 3, 1));
     S.Wyczysc();
     TQelSetOfIntegers DoWyslania(100);
-    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, true);
+    PointerIndexIndex Trwajace;
+    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, true);
     ASSERT_EQ(S.Otwarte.size(), 1u);
     EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);
@@ -786,28 +787,36 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
 }
 
 // A product is told the end of a promotion it was sent and has no row of
-// now, found by one read of the rows its products have: their ids in the
-// statement below 255 products, the whole table read and filtered here from
-// 255 on.
-TEST_F(Towary, EndsOfPromotionsAreFoundByTheRowsTheProductsHaveNowInOneRead) {
+// now, found in sets, whatever the number of products: one read of which of
+// the promotions sent are over and unchanged since the read's start (their
+// pairs are dropped, their rows never read), one of the rows the products
+// have in the others: their ids in the statement below 255 products, the
+// whole table read and filtered here from 255 on.
+TEST_F(Towary, EndsOfPromotionsAreFoundInSetsReadingTheRowsOfPromotionsStillRunningOnly) {
   S.W.Sql->Exec(
-      "insert into HarmCeny (HarmId, TowId, CenaDet) select 301, g, 1 from generate_series(1000, 1300) g;"
+      "insert into HarmCeny (HarmId, TowId, CenaDet) select h, g, 1 from generate_series(1000, 1300) g, "
+      "(values (301), (306)) v(h);"
       "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
-      "values (305, 1, 'Zima', 1, '2024-01-01', '2024-01-01', '2099-02-01')");
+      "values (305, 1, 'Zima', 1, '2024-01-01', '2024-01-01', '2099-02-01'),"
+      " (306, 1, 'Jesien', 1, '2023-09-01', '2023-09-01', '2023-10-01')");
+  GranicaTowarow(Data(2024, 3, 8));
+  K.DataCzasZmianyTowDoZapisu = Now();
   for (int Ile : {254, 255}) {
     SCOPED_TRACE(Ile);
     TQelSetOfIntegers Aktualne(100), DoWyslania(100);
     E->PromocjeWyslane.clear();
+    E->PromocjeWyslaneZakonczone.clear();
     for (int i = 0; i < Ile; ++i) {
       Aktualne.Add(1000 + i);
-      E->PromocjeWyslane[1000 + i] = {301, 305};
+      E->PromocjeWyslane[1000 + i] = {301, 305, 306};
     }
     E->PromocjeWyslaneZnane = true;
     PointerIndexIndex Promocje;
     S.Wyczysc();
     E->WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, true, 0);
-    ASSERT_EQ(S.Otwarte.size(), 1u);
-    EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
+    ASSERT_EQ(S.Otwarte.size(), 2u);
+    EXPECT_NE(S.Otwarte[1].find(" and HC.HarmId in (301, 305 )"), std::string::npos) << S.Otwarte[1];
+    EXPECT_EQ(S.Otwarte[1].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);
     for (const auto& [TowId, W] : Promocje) {
       ASSERT_EQ(W.size(), 1u) << TowId;
@@ -815,6 +824,8 @@ TEST_F(Towary, EndsOfPromotionsAreFoundByTheRowsTheProductsHaveNowInOneRead) {
       EXPECT_EQ(W.begin()->first, 305) << TowId;
     }
     EXPECT_EQ(DoWyslania.GetCount(), Ile);
+    EXPECT_EQ(E->PromocjeWyslaneZakonczone.size(), static_cast<size_t>(Ile));
+    for (const auto& [TowId, Ids] : E->PromocjeWyslaneZakonczone) EXPECT_EQ(Ids, std::set<int32_t>{306}) << TowId;
   }
 }
 

@@ -580,6 +580,20 @@ struct Cykl : ::testing::Test {
       return l.starts_with("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian " + co);
     });
   }
+  // A later second on the server's clock than its last change, with room
+  // for the bound's rounding: the next cycle sees the change, the one after
+  // it not again.
+  void Odczekaj() const {
+    const std::string T = S.W.Scalar("select localtimestamp::text");
+    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The promotions the state file counts as sent running, as it writes them.
+  std::string PromocjeWStanie() const {
+    const std::string T = Stan();
+    std::smatch M;
+    return std::regex_search(T, M, std::regex("<Promocje_wyslane>(.*)</Promocje_wyslane>")) ? M[1].str() : "?";
+  }
   // The products the state file counts as sent.
   std::string Wyslane() const {
     const std::string s = Stan(), od = "\r\n<Towary_wyslane>";
@@ -965,8 +979,9 @@ TEST_F(Cykl, APromotionEndedBeforeAReadFromTheBeginningReachesTheShop) {
   }
 }
 
-// The promotion records of the last file for one promotion: "product
-// promotion Y/N", an end told by its ids alone marked so.
+// The promotion records of the last file for one promotion (every one for
+// an empty id): "product promotion Y/N", an end told by its ids alone marked
+// so.
 Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
   Teksty v;
   TQXmlNode wykazy, towary, promocje;
@@ -976,8 +991,9 @@ Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
     if (!t->GetChildByName("promocje", &promocje)) continue;
     for (int j = 0; j < promocje.GetChildCount(); ++j) {
       const TQXmlNode* p = promocje.ChildAt(j);
-      if (p->GetChildText("id_promocji") != harmId) continue;
-      v.push_back(t->GetChildText("towar_id") + " " + harmId + " " + p->GetChildText("do_usuniecia") +
+      if (!harmId.empty() && p->GetChildText("id_promocji") != harmId) continue;
+      v.push_back(t->GetChildText("towar_id") + " " + p->GetChildText("id_promocji") + " " +
+                  p->GetChildText("do_usuniecia") +
                   (p->GetChildText("opis_promocji").empty() && p->GetChildText("termin_prom_do").empty() ? " bez danych"
                                                                                                        : ""));
     }
@@ -996,14 +1012,6 @@ Teksty Konce(const TQXmlNode& d, const std::string& harmId) {
 TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
   const std::string Uszkodz = "update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) "
                               "where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
-  // A later second on the server's clock than its last change, with room
-  // for the bound's rounding: the next cycle sees the change, the one after
-  // it not again.
-  auto Odczekaj = [&] {
-    const std::string T = S.W.Scalar("select localtimestamp::text");
-    while (S.W.Count("select count(*) where localtimestamp > timestamp '" + T + "' + interval '1.6 seconds'") == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  };
   auto Sql = [&](const std::string& T) { return [&, T] { S.W.Sql->Exec(T); }; };
   auto Okno = [&] {
     auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(S.M.get());
@@ -1064,6 +1072,170 @@ TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
       ASSERT_GT(Eksporty().size(), Ile);
       for (const std::string& K : Konce(Ostatni(), "301")) EXPECT_TRUE(K.ends_with(" N")) << Od << " " << K;
     }
+  }
+}
+
+// The promotion 304 running for 101 and 105 (101 is in 301 too), stamped,
+// and a second later.
+void Promocja304(Cykl& C) {
+  C.S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "select 304, 1, 'Lato', 1, getdate(), '2024-03-06', '2099-12-31' "
+      "where not exists (select 1 from HarmWpis where HarmId = 304);"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) select 304, t, 1.49, 1.2, 1.3, 1.6 "
+      "from (values (101), (105)) v(t) where not exists (select 1 from HarmCeny where HarmId = 304 and TowId = t);"
+      "update HarmWpis set WaznyDo = '2099-12-31', Zmiana = getdate() where HarmId = 304");
+  C.Odczekaj();
+}
+
+// The promotion window's save of 304 without the product.
+void WyjmijZ304(Cykl& C, int towId) {
+  auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(C.S.M.get());
+  H->Wczytaj(304);
+  ASSERT_TRUE(H->UsunTowar(towId));
+  H->Zapisz();
+}
+
+// With the running promotions sent with every export of a product, a product
+// sent for any reason carries all of them: one sent only to be told that it
+// left a promotion (its other one running and unchanged, or none), one also
+// changed itself, one whose other promotion changed. Without the setting a
+// product carries what changed alone. Told once either way.
+TEST_F(Cykl, WithTheRunningPromotionsAlwaysSentAProductToldAnEndCarriesThemToo) {
+  auto Okno = [this](int TowId) { return [this, TowId] { WyjmijZ304(*this, TowId); }; };
+  auto Sql = [this](const std::string& T) { return [this, T] { S.W.Sql->Exec(T); }; };
+  const std::string Recznie = "delete from HarmCeny where HarmId = 304 and TowId = 101";
+  const std::string Cena = "update HarmCeny set CenaDet = CenaDet - 0.1 where HarmId = 304;"
+                           "update HarmWpis set Zmiana = getdate() where HarmId = 304";
+  const struct {
+    const char* Co;
+    bool Zawsze;
+    std::function<void()> Zmiana;
+    Teksty Promocje;  // every promotion record of the next file
+  } Przypadki[] = {
+      {"out of one of two", true, Okno(101), {"101 301 N", "101 304 Y bez danych", "105 304 N"}},
+      {"out of one of two by hand, unstamped", true, Sql(Recznie), {"101 301 N", "101 304 Y bez danych"}},
+      {"out of one of two, the product changed too", true,
+       [&] {
+         Okno(101)();
+         S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 101");
+       },
+       {"101 301 N", "101 304 Y bez danych", "105 304 N"}},
+      {"out of its only one", true, Okno(105), {"101 301 N", "101 304 N", "105 304 Y bez danych"}},
+      {"the other promotion changed", true, Sql(Cena), {"101 301 N", "101 304 N", "105 304 N"}},
+      {"out of one of two, not always sent", false, Okno(101), {"101 304 Y bez danych", "105 304 N"}},
+      {"out of one of two by hand, not always sent", false, Sql(Recznie), {"101 304 Y bez danych"}},
+      {"the other promotion changed, not always sent", false, Sql(Cena), {"101 304 N", "105 304 N"}},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    K.EkspPromocjeZawsze = P.Zawsze;
+    Promocja304(*this);
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(Konce(Ostatni(), "304"), (Teksty{"101 304 N", "105 304 N"}));
+
+    P.Zmiana();
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), ""), P.Promocje) << ::testing::PrintToString(Log);
+    EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  }
+}
+
+// A promotion that is over needs no end told: the shop was sent its end
+// date. The state keeps a pair no longer than the promotion runs (dropped
+// with the next file written once it is over and unchanged, or at once with
+// the record that tells its end date over), so an idle cycle reads only the
+// rows of the promotions still running. Extended after it was over, it is
+// sent again with the products it has, and one taken out of it then is told
+// the end once. Each told once.
+TEST_F(Cykl, APairOfAPromotionThatIsOverLeavesTheStateAndOneExtendedAfterIsKeptAgain) {
+  auto Sql = [this](const std::string& T) { return [this, T] { S.W.Sql->Exec(T); }; };
+  ASSERT_TRUE(Uruchom());
+  Promocja304(*this);
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(PromocjeWStanie(), "101:301,304;102:301;105:304");
+  // It runs out: its end passes, nothing of it changes. An idle cycle reads
+  // only the rows of the promotion still running.
+  S.W.Sql->Exec("update HarmWpis set WaznyDo = localtimestamp(0) - interval '1 minute' where HarmId = 304");
+  ASSERT_FALSE(Uruchom());
+  EXPECT_TRUE(Czytano(" and HC.HarmId in (301 )"));
+  const struct {
+    const char* Co;
+    std::function<void()> Zmiana;
+    Teksty Promocje;  // every promotion record of the next file
+    const char* Stan;
+  } Kroki[] = {
+      {"another product changed: a file written", Sql("update Towar set Zmiana = getdate() where TowId = 103"), {},
+       "101:301;102:301"},
+      {"a product taken out of it now: the shop holds it over", [this] { WyjmijZ304(*this, 105); }, {"101 304 N"},
+       "101:301;102:301"},
+      {"extended", Sql("update HarmWpis set WaznyDo = '2099-12-31', Zmiana = getdate() where HarmId = 304"),
+       {"101 304 N"}, "101:301,304;102:301"},
+      {"a product taken out of it while it runs", [this] { WyjmijZ304(*this, 101); }, {"101 304 Y bez danych"},
+       "101:301;102:301"},
+      {"a product put in",
+       Sql("insert into HarmCeny (HarmId, TowId, CenaDet) values (304, 102, 1);"
+           "update HarmWpis set Zmiana = getdate() where HarmId = 304"),
+       {"102 304 N"}, "101:301;102:301,304"},
+      {"ended by its save: the record telling the end date is the last",
+       Sql("update HarmWpis set WaznyDo = localtimestamp(0), Zmiana = getdate() where HarmId = 304"), {"102 304 N"},
+       "101:301;102:301"},
+  };
+  for (const auto& Krok : Kroki) {
+    SCOPED_TRACE(Krok.Co);
+    Krok.Zmiana();
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), ""), Krok.Promocje);
+    EXPECT_EQ(PromocjeWStanie(), Krok.Stan);
+    EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  }
+}
+
+// A promotion ending exactly at the bound (to the second, as the reads
+// compare it) still runs: its pairs stay, and a product taken out of it is
+// told the end; a millisecond before the bound it is over. The bound is the
+// server's, held here by a transaction left open; the end is compared with
+// it whether the record going now tells it (the end saved with the
+// promotion's stamp) or an earlier one did (the end reached unchanged).
+TEST_F(Cykl, APromotionEndingExactlyAtTheBoundStillRunsAndAMillisecondBeforeItIsOver) {
+  const std::string Inny = "update Towar set Zmiana = getdate() where TowId = 103";
+  const struct {
+    const char* Co;
+    bool Stempel;       // the end saved with the promotion's stamp
+    const char* Przed;  // how long before the bound's second it ends
+    const char* Stan;   // the pairs the state keeps then
+    Teksty Potem;       // what 304's records say once 105 is taken out of it by hand
+  } Przypadki[] = {
+      {"at the bound, stamped", true, "0", "101:301,304;102:301;105:304", {"101 304 N", "105 304 Y bez danych"}},
+      {"a millisecond before, stamped", true, "1 millisecond", "101:301;102:301", {"101 304 N"}},
+      {"at the bound, unstamped", false, "0", "101:301,304;102:301;105:304", {"105 304 Y bez danych"}},
+      {"a millisecond before, unstamped", false, "1 millisecond", "101:301;102:301", {}},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    Promocja304(*this);
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(PromocjeWStanie(), "101:301,304;102:301;105:304");
+    // From here every cycle's bound is the start of this transaction, and
+    // every cycle sends 103 again, so each writes its file.
+    hlvtest::OpenTransaction Otwarta(S.W.Db.ConnectString(), "select pg_current_xact_id()");
+    S.W.Sql->Exec(Inny);
+    ASSERT_TRUE(Uruchom());
+    const TDateTime Granica = K.DataCzasZmianyTowDoZapisu;
+    const std::string Sekunda = TdtTools(Granica).ToString(fmtSQLAnyDateTime);
+    S.W.Sql->Exec("update HarmWpis set WaznyDo = timestamp '" + Sekunda + "' - interval '" + P.Przed + "'" +
+                  (P.Stempel ? ", Zmiana = getdate()" : "") + " where HarmId = 304");
+    ASSERT_TRUE(Uruchom());
+    ASSERT_EQ(K.DataCzasZmianyTowDoZapisu, Granica);
+    EXPECT_EQ(Konce(Ostatni(), "304"), P.Stempel ? (Teksty{"101 304 N", "105 304 N"}) : Teksty{});
+    EXPECT_EQ(PromocjeWStanie(), P.Stan);
+    S.W.Sql->Exec("delete from HarmCeny where HarmId = 304 and TowId = 105");
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Konce(Ostatni(), "304"), P.Potem);
   }
 }
 
