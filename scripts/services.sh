@@ -5,10 +5,15 @@
 #                           a fresh cluster's folder for tests to copy; writes
 #                           DIR/env.sh with the variables the tests read
 #   services.sh stop DIR    stops both and removes DIR
+#   services.sh watch DIR   returns at once, leaving a watch that runs the
+#                           stop once its standard input ends: given the
+#                           reading end of a line only the caller holds, the
+#                           services end with the caller however it ends
+#                           (scripts/when-run-ends.sh)
 set -euo pipefail
 
-cmd=${1:?usage: services.sh start|stop DIR}
-dir=${2:?usage: services.sh start|stop DIR}
+cmd=${1:?usage: services.sh start|stop|watch DIR}
+dir=${2:?usage: services.sh start|stop|watch DIR}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pgbin=/usr/lib/postgresql/15/bin
 dsn=hlvtest
@@ -116,5 +121,6 @@ stop() {
 case "$cmd" in
   start) start ;;
   stop) stop ;;
-  *) echo "usage: services.sh start|stop DIR" >&2; exit 2 ;;
+  watch) exec sh "$root/scripts/when-run-ends.sh" bash "$root/scripts/services.sh" stop "$dir" ;;
+  *) echo "usage: services.sh start|stop|watch DIR" >&2; exit 2 ;;
 esac
