@@ -59,6 +59,15 @@ start() {
 
   sed -e "s|@DSN@|$dsn|" -e "s|@PGHOST@|$dir/pg|" -e "s|@PGPORT@|5432|" -e "s|@PGUSER@|$pguser|" \
     "$root/scripts/odbc.ini.in" >"$dir/odbc.ini"
+  # The driver's own settings: the packages' odbcinst.ini has it log every
+  # process's traffic into a file of /tmp, whatever TMPDIR says.
+  cat >"$dir/odbcinst.ini" <<INI
+[PostgreSQL ANSI]
+Description = PostgreSQL ODBC driver (ANSI version)
+Driver = psqlodbca.so
+Debug = 0
+CommLog = 0
+INI
 
   local port='' word read_status=0 ftpuser=hlvftp ftppass=hlv-ftp-test
   # The server tells the port it listens on through a pipe (announce_port.py);
@@ -90,6 +99,8 @@ start() {
   cat >"$dir/env.sh" <<ENV
 export HLV_TEST_ODBCINI='$dir/odbc.ini'
 export ODBCINI='$dir/odbc.ini'
+export ODBCSYSINI='$dir'
+export ODBCINSTINI=odbcinst.ini
 export HLV_TEST_DSN='$dsn'
 export HLV_TEST_PGHOST='$dir/pg'
 export HLV_TEST_PGPORT=5432
