@@ -31,11 +31,13 @@ cmake --build "$build" -j "$(nproc)"
 stage "built"
 
 svc=$(mktemp -d /tmp/hlv-services.XXXXXX)
+trap 'bash scripts/services.sh stop "$svc"' EXIT
 # The services end with this script however it ends, a kill included: a
 # watch outside its process group and tree stops them once this line, which
 # only the script holds, closes. The servers and the long jobs get no copy.
 exec {life}> >(exec bash scripts/services.sh watch "$svc")
-trap 'bash scripts/services.sh stop "$svc"' EXIT
+# The watch has started (it returns at once, leaving it running).
+wait $!
 bash scripts/services.sh start "$svc" {life}>&-
 # shellcheck disable=SC1091
 source "$svc/env.sh"

@@ -27,7 +27,9 @@ source "$root/tests/services/gone.sh"
 mkfifo "$work/never"
 coproc HOLDER {
   exec bash -c '
+    set -e
     exec {life}> >(exec bash "$1/scripts/services.sh" watch "$2")
+    wait $!
     bash "$1/scripts/services.sh" start "$2" {life}>&- >/dev/null
     echo started
     read -r _ <>"$3"' holder "$root" "$svc" "$work/never"
