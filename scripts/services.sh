@@ -5,10 +5,15 @@
 #                           a fresh cluster's folder for tests to copy; writes
 #                           DIR/env.sh with the variables the tests read
 #   services.sh stop DIR    stops both and removes DIR
+#   services.sh watch DIR   returns at once, leaving a watch that runs the
+#                           stop once its standard input ends: given the
+#                           reading end of a line only the caller holds, the
+#                           services end with the caller however it ends
+#                           (scripts/when-run-ends.sh)
 set -euo pipefail
 
-cmd=${1:?usage: services.sh start|stop DIR}
-dir=${2:?usage: services.sh start|stop DIR}
+cmd=${1:?usage: services.sh start|stop|watch DIR}
+dir=${2:?usage: services.sh start|stop|watch DIR}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pgbin=/usr/lib/postgresql/15/bin
 dsn=hlvtest
@@ -54,6 +59,15 @@ start() {
 
   sed -e "s|@DSN@|$dsn|" -e "s|@PGHOST@|$dir/pg|" -e "s|@PGPORT@|5432|" -e "s|@PGUSER@|$pguser|" \
     "$root/scripts/odbc.ini.in" >"$dir/odbc.ini"
+  # The driver's own settings: the packages' odbcinst.ini has it log every
+  # process's traffic into a file of /tmp, whatever TMPDIR says.
+  cat >"$dir/odbcinst.ini" <<INI
+[PostgreSQL ANSI]
+Description = PostgreSQL ODBC driver (ANSI version)
+Driver = psqlodbca.so
+Debug = 0
+CommLog = 0
+INI
 
   local port='' word read_status=0 ftpuser=hlvftp ftppass=hlv-ftp-test
   # The server tells the port it listens on through a pipe (announce_port.py);
@@ -85,6 +99,8 @@ start() {
   cat >"$dir/env.sh" <<ENV
 export HLV_TEST_ODBCINI='$dir/odbc.ini'
 export ODBCINI='$dir/odbc.ini'
+export ODBCSYSINI='$dir'
+export ODBCINSTINI=odbcinst.ini
 export HLV_TEST_DSN='$dsn'
 export HLV_TEST_PGHOST='$dir/pg'
 export HLV_TEST_PGPORT=5432
@@ -116,5 +132,6 @@ stop() {
 case "$cmd" in
   start) start ;;
   stop) stop ;;
-  *) echo "usage: services.sh start|stop DIR" >&2; exit 2 ;;
+  watch) exec sh "$root/scripts/when-run-ends.sh" bash "$root/scripts/services.sh" stop "$dir" ;;
+  *) echo "usage: services.sh start|stop|watch DIR" >&2; exit 2 ;;
 esac

@@ -32,7 +32,13 @@ stage "built"
 
 svc=$(mktemp -d /tmp/hlv-services.XXXXXX)
 trap 'bash scripts/services.sh stop "$svc"' EXIT
-bash scripts/services.sh start "$svc"
+# The services end with this script however it ends, a kill included: a
+# watch outside its process group and tree stops them once this line, which
+# only the script holds, closes. The servers and the long jobs get no copy.
+exec {life}> >(exec bash scripts/services.sh watch "$svc")
+# The watch has started (it returns at once, leaving it running).
+wait $!
+bash scripts/services.sh start "$svc" {life}>&-
 # shellcheck disable=SC1091
 source "$svc/env.sh"
 # Pictures of windows and printouts the tests make for a person to look at.
@@ -49,7 +55,7 @@ status=0
 # priority, taking what the suite leaves: a test waiting on a process of its
 # own is not held back by the compiler.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
-tsan_log=$(mktemp /tmp/hlv-tsan.XXXXXX)
+tsan_log=$svc/tsan.log
 (
   cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
   nice -n 10 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
@@ -58,7 +64,7 @@ tsan_log=$(mktemp /tmp/hlv-tsan.XXXXXX)
     TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || tsan_status=$?
   done
   exit $tsan_status
-) >"$tsan_log" 2>&1 &
+) {life}>&- >"$tsan_log" 2>&1 &
 tsan_pid=$!
 
 # Four tests a core and two more, eighteen at most (the database server's
@@ -68,12 +74,11 @@ tsan_pid=$!
 # start first (tests/LongTests.cmake).
 jobs=$(( $(nproc) * 4 + 2 ))
 (( jobs <= 18 )) || jobs=18
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$jobs" {life}>&- || status=$?
 stage "tests run"
 tsan_status=0
 wait "$tsan_pid" || tsan_status=$?
 cat "$tsan_log"
-rm -f "$tsan_log"
 [ "$tsan_status" -eq 0 ] || status=$tsan_status
 stage "thread tests run (built and run beside the suite)"
 echo "== all in $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s on $(nproc) cores"

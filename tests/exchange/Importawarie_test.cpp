@@ -21,6 +21,7 @@
 
 #include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -101,16 +102,23 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     int Status = 0;
     ASSERT_EQ(waitpid(Program, &Status, 0), Program);
     ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
-    // Another database of the shared server holds an advisory lock the while:
-    // no lock of this import's.
-    hlvtest::OdbcConnection Obca("DSN=" + W.Db.Dsn() + ";Database=postgres;UID=" + W.Db.User());
-    Obca.Exec("select pg_advisory_lock(1)");
+    // Another database of the shared server holds an advisory lock the while,
+    // of the import's own key where that is free there: no lock of this
+    // import's. Tried key after key, so that no other user of the server can
+    // hold the test up.
+    hlvtest::OdbcConnection Obca(WInnejBazie());
+    for (long long Klucz = std::stoll(KluczBlokadyImportu); Obca.Scalar(
+             "select case when pg_try_advisory_lock(" + std::to_string(Klucz) + ") then 1 else 0 end") != "1";
+         ++Klucz) {
+    }
     // Its session, and the import lock with it, goes with the killed program.
     EXPECT_TRUE(hlvtest::WaitUntil([&] {
       return W.Count(std::string("select count(*) from pg_locks where locktype = 'advisory' and ") +
                      hlvtest::InOwnDatabase) == 0;
     }));
   }
+  // A connection to another database of the shared server.
+  std::string WInnejBazie() const { return "DSN=" + W.Db.Dsn() + ";Database=postgres;UID=" + W.Db.User(); }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
   static std::string Zamowienia(int Od, int Do) {
@@ -437,6 +445,22 @@ TEST_F(AwarieImportu, AProgramKilledWhileAnArchiveIsUnpackedReadsItsFilesOnce) {
   Importer()->WykonajImport();
   // One answer; the archive, not copied, kept out of the import's way.
   EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "imp_dok_0001_a.zip_arch"}));
+  RazKazde(1);
+}
+
+// A session of another database holding an advisory lock, of the commonest
+// key or of the import's own, used to hold up the wait for a killed import's
+// lock until the test's time-out: the stand-in for a foreign lock queued
+// behind it.
+TEST_F(AwarieImportu, AKilledImportIsWaitedForWhateverLocksOtherDatabasesHold) {
+  hlvtest::OdbcConnection Inna(WInnejBazie());
+  // Taken here, or held already by another session: another's either way.
+  for (const char* Klucz : {"1", KluczBlokadyImportu})
+    Inna.Scalar(std::string("select pg_try_advisory_lock(") + Klucz + ")");
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 1)));
+  ZabityPrzy([](const std::string&) { return true; }, [](SkIntHLVKonfig&) {});
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Importer()->WykonajImport());
   RazKazde(1);
 }
 

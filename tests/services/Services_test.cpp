@@ -5,10 +5,13 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/un.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -64,6 +67,28 @@ TEST(Database, NamesLeftByACrashedProgramAreSteppedOver) {
     EXPECT_EQ(admin.Scalar("select count(*) from pg_database where datname = '" + name + "'"), "1") << name;
     admin.Exec("drop database " + name);
   }
+}
+
+// The driver keeps no log of a connection: the packages' configuration has
+// it log each process's traffic to a file of /tmp, whatever TMPDIR says, and
+// every test process left one there. The services give it their own.
+TEST(Database, AConnectionLeavesNoDriverLog) {
+  hlvtest::TempDir temp;
+  hlvtest::EnvOverride tmpdir("TMPDIR", temp.Path());
+  {
+    hlvtest::PgDatabase db;
+    hlvtest::OdbcConnection conn(db.ConnectString());
+    EXPECT_EQ(conn.Scalar("select 1"), "1");
+  }
+  // The driver names its file psqlodbc_<program>_<user><process>.log.
+  const passwd *user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  const std::string own = std::string(user->pw_name) + std::to_string(getpid()) + ".log";
+  for (const std::string &folder : {temp.Path(), std::string("/tmp")})
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with("psqlodbc_") && name.ends_with(own)) << entry.path();
+    }
 }
 
 // A folder for sockets leaves room for a socket's name whatever the length

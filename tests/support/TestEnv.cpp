@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,29 +116,35 @@ int LifeLine() {
 }
 
 WhenTheRunEnds::WhenTheRunEnds(const std::string &Command) {
-  const std::string Script = "cat >/dev/null; " + Command;
-  const char *Argv[] = {"/bin/sh", "-c", Script.c_str(), nullptr};
+  // A socket, not a pipe: the word that drops the command cannot raise
+  // SIGPIPE in the test should the watch be gone.
+  int Line[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Line) != 0)
+    throw std::system_error(errno, std::generic_category(), "cannot make the line of the test run's end");
+  line_ = Line[0];
+  const char *Argv[] = {"/bin/sh", HLV_SOURCE_DIR "/scripts/when-run-ends.sh", "/bin/sh", "-c", Command.c_str(),
+                        nullptr};
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_adddup2(&Actions, LifeLine(), 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-  posix_spawnattr_t Attr;
-  posix_spawnattr_init(&Attr);
-  posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSID);
-  const int Rc = posix_spawn(&pid_, Argv[0], &Actions, &Attr, const_cast<char **>(Argv), environ);
-  posix_spawnattr_destroy(&Attr);
+  posix_spawn_file_actions_adddup2(&Actions, Line[1], 0);
+  pid_t Pid = -1;
+  const int Rc = posix_spawn(&Pid, Argv[0], &Actions, nullptr, const_cast<char **>(Argv), environ);
   posix_spawn_file_actions_destroy(&Actions);
-  if (Rc != 0) {
-    pid_ = -1;
-    throw std::system_error(Rc, std::generic_category(), "cannot start the watch of the test run's end");
+  close(Line[1]);
+  int Status = 0;
+  if (Rc == 0)
+    while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+    }
+  if (Rc != 0 || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+    close(line_);
+    throw std::system_error(Rc != 0 ? Rc : ECHILD, std::generic_category(),
+                            "cannot start the watch of the test run's end");
   }
 }
 
 WhenTheRunEnds::~WhenTheRunEnds() {
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  send(line_, "\n", 1, MSG_NOSIGNAL);
+  close(line_);
 }
 
 int RunWithMemoryCap(size_t Headroom, const std::function<int()> &Work) {

@@ -72,15 +72,16 @@ private:
 
 // The reading end of a pipe whose writing end only this test process holds
 // (and a copy it forks, until that ends): it reads the pipe's end once the
-// process has ended, however it ended, a kill included. What a test starts
-// outside itself watches it, so it ends with the run.
+// process has ended, however it ended, a kill included. A server a test
+// starts as its child watches it, so it ends with the run.
 int LifeLine();
 
-// A shell command run once this test process has ended, however it ended,
-// in a session of its own (a kill of the run's process group does not reach
-// it): it stops what a test started outside itself, such as a server of its
-// own, which would outlive the run. The object going first means the test
-// stopped that itself: the command is dropped.
+// A command (of /bin/sh) run once this test process has ended, however it
+// ended: it stops what a test started outside itself, such as a server of
+// its own, which would outlive the run. Its watch (scripts/when-run-ends.sh)
+// is out of reach of a kill of the run's process group or of its process
+// tree, as ctest ends a test at its time-out. The object going first means
+// the test stopped that itself: the command is dropped.
 class WhenTheRunEnds {
 public:
   explicit WhenTheRunEnds(const std::string &Command);
@@ -89,7 +90,8 @@ public:
   WhenTheRunEnds &operator=(const WhenTheRunEnds &) = delete;
 
 private:
-  int pid_ = -1;
+  // This end of the watch's line.
+  int line_ = -1;
 };
 
 // Runs Work in a child process whose address space may grow by no more than

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -688,7 +689,8 @@ TEST_F(Program, WithTheImportOffTheExportConnectsAgainAfterTheServerRestarts) {
 // ------------------------------------------------------------ a real X desktop
 
 // A process the test started, with the environment given on top of the
-// test's own; ended (and reaped) by the destructor.
+// test's own, in a process group of its own; ended (and reaped) by the
+// destructor, and with its group by the test's end, however the test ends.
 class Proces {
 public:
   Proces(const std::vector<std::string>& Args, const std::map<std::string, std::string>& Env, const std::string& Out,
@@ -718,11 +720,24 @@ public:
     posix_spawn_file_actions_adddup2(&Fa, 1, 2);
     if (DupFd >= 0)
       posix_spawn_file_actions_adddup2(&Fa, DupFd, As);
-    const int Rc = posix_spawnp(&Pid, Argv[0], &Fa, nullptr, Argv.data(), Envp.data());
+    posix_spawnattr_t Atr;
+    posix_spawnattr_init(&Atr);
+    posix_spawnattr_setflags(&Atr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&Atr, 0);
+    const int Rc = posix_spawnp(&Pid, Argv[0], &Fa, &Atr, Argv.data(), Envp.data());
+    posix_spawnattr_destroy(&Atr);
     posix_spawn_file_actions_destroy(&Fa);
     if (Rc != 0) {
       Pid = -1;
       ADD_FAILURE() << "cannot start " << Args[0] << ": " << strerror(Rc);
+      return;
+    }
+    try {
+      PrzyKoncuTestu.emplace("/bin/kill -s KILL -- -" + std::to_string(Pid));
+    } catch (...) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+      throw;
     }
   }
   ~Proces() {
@@ -730,7 +745,7 @@ public:
       return;
     kill(Pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
-      if (waitpid(Pid, nullptr, WNOHANG) == Pid)
+      if (Zakonczony())
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -742,18 +757,23 @@ public:
   bool Started() const { return Pid > 0; }
   // The process has ended by itself (reaped here).
   bool Zakonczony() {
-    if (!Koniec && Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid)
+    if (!Koniec && Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid) {
       Koniec = true;
+      // Its number may now be another's.
+      PrzyKoncuTestu.reset();
+    }
     return Koniec;
   }
   // Once ended: its wait status.
   int StatusKonca() const { return Status; }
   void Wyslij(int Sygnal) const { kill(Pid, Sygnal); }
+  pid_t Numer() const { return Pid; }
 
 private:
   pid_t Pid = -1;
   bool Koniec = false;
   int Status = -1;
+  std::optional<hlvtest::WhenTheRunEnds> PrzyKoncuTestu;
 };
 
 // Polls until the condition holds or the bound passes.
@@ -1040,6 +1060,79 @@ std::string Ikona(const Pulpit& P, const std::string& Glowne) {
     if (Miejsce(P, Id).W <= 32)
       return Id;
   return "";
+}
+
+// Whether the process numbered has ended (a zombie has), whoever's child.
+bool Skonczony(pid_t Numer) {
+  const std::string Stat = Read("/proc/" + std::to_string(Numer) + "/stat");
+  const size_t Nazwa = Stat.rfind(')');
+  return Nazwa == std::string::npos || Stat.compare(Nazwa, 3, ") Z") == 0;
+}
+
+// The desktop a test starts (the X server, the window manager, the tray) and
+// the program on it end with the test's process, however it ends: killed
+// alone, past every destructor, it used to leave them running. The test runs
+// itself as that process, the variable below naming its folder, and kills it
+// once all of them run.
+TEST(PulpitTestu, EndsWithTheTestsProcessKilledAlone) {
+  const char* const Zmienna = "HLV_PULPIT_ZABITEGO_TESTU";
+  if (const char* Folder = std::getenv(Zmienna)) {
+    const std::string Dir = Folder;
+    Pulpit P(Dir, "twm");
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik("top");
+    // A copy in the folder: the program writes its log beside itself. With
+    // no connection given it waits in its login window.
+    std::filesystem::copy_file(HLV_PROGRAM, Dir + "/Hlv2www");
+    Proces Prog({Dir + "/Hlv2www"},
+                {{"DISPLAY", P.Display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}},
+                Dir + "/out.txt");
+    ASSERT_TRUE(Czekaj([&] { return !Okno(P, "Identyfikacja").empty(); }))
+        << Read(Dir + "/out.txt") << P.X("xwininfo -root -tree");
+    std::ofstream(Dir + "/procesy.tmp") << P.Xvfb->Numer() << " " << P.Wm->Numer() << " " << P.Tray->Numer() << " "
+                                        << Prog.Numer() << "\n";
+    std::filesystem::rename(Dir + "/procesy.tmp", Dir + "/procesy");
+    // Killed by the test that started it, or ended with that test.
+    char C;
+    while (read(3, &C, 1) > 0) {
+    }
+    return;
+  }
+  hlvtest::TempDir Dir;
+  std::vector<std::string> Env{std::string(Zmienna) + "=" + Dir.Path()};
+  for (char** E = environ; *E; ++E) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  const std::string Exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string Filtr = "--gtest_filter=PulpitTestu.EndsWithTheTestsProcessKilledAlone";
+  std::vector<char*> ArgV{const_cast<char*>(Exe.c_str()), Filtr.data(), nullptr};
+  posix_spawn_file_actions_t Fa;
+  posix_spawn_file_actions_init(&Fa);
+  posix_spawn_file_actions_addopen(&Fa, 1, (Dir.Path() + "/test.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+  posix_spawn_file_actions_adddup2(&Fa, hlvtest::LifeLine(), 3);
+  pid_t Test = -1;
+  ASSERT_EQ(posix_spawn(&Test, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data()), 0);
+  posix_spawn_file_actions_destroy(&Fa);
+  const std::string Procesy = Dir.Path() + "/procesy";
+  bool Skonczyl = false;
+  Czekaj([&] { return (Skonczyl = waitpid(Test, nullptr, WNOHANG) == Test) || std::filesystem::exists(Procesy); });
+  if (!Skonczyl) {
+    kill(Test, SIGKILL);
+    waitpid(Test, nullptr, 0);
+  }
+  std::vector<pid_t> Numery;
+  std::istringstream In(Read(Procesy));
+  for (pid_t N; In >> N;) Numery.push_back(N);
+  ASSERT_EQ(Numery.size(), 4u) << "the test's desktop did not start:\n" << Read(Dir.Path() + "/test.txt");
+  for (const pid_t N : Numery) EXPECT_FALSE(Skonczony(N)) << "process " << N << " ended before the kill";
+  EXPECT_TRUE(Czekaj([&] {
+    return std::all_of(Numery.begin(), Numery.end(), [](pid_t N) { return Skonczony(N); });
+  })) << "the X server, the window manager, the tray and the program outlived the test";
+  // A failure leaves nothing either.
+  for (const pid_t N : Numery)
+    if (!Skonczony(N)) kill(N, SIGKILL);
 }
 
 class NaPulpicie : public Program {

@@ -1,0 +1,23 @@
+# shellcheck shell=bash
+# Sourced by the scripts of this folder.
+
+# Whether the process numbered runs (a zombie has ended).
+alive() { ps -o stat= -p "$1" | grep -qv '^Z'; }
+
+# gone FOLDER PID...: waits up to two minutes for the folder and the
+# processes to go; else names on stderr those left, and fails.
+gone() {
+  local folder=$1 pid left=()
+  shift
+  for _ in $(seq 1200); do
+    left=()
+    for pid in "$@"; do
+      if alive "$pid"; then left+=("process $pid ($(ps -o comm= -p "$pid" || true))"); fi
+    done
+    if [ -e "$folder" ]; then left+=("the folder $folder"); fi
+    [ ${#left[@]} -eq 0 ] && return 0
+    sleep 0.1
+  done
+  echo "left two minutes on: ${left[*]}" >&2
+  return 1
+}
