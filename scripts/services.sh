@@ -2,7 +2,8 @@
 # Starts or stops the local services the tests use, all inside one folder:
 #   services.sh start DIR   PostgreSQL 15 on a Unix socket in DIR (no TCP), an
 #                           ODBC data source for it, an FTP server on 127.0.0.1,
-#                           a fresh cluster's folder for tests to copy; writes
+#                           a fresh cluster's folder for tests to copy, a
+#                           temporary folder (TMPDIR); writes
 #                           DIR/env.sh with the variables the tests read
 #   services.sh stop DIR    stops both and removes DIR
 #   services.sh watch DIR   returns at once, leaving a watch that runs the
@@ -33,6 +34,11 @@ start() {
   mkdir -p "$dir"
   chmod 755 "$dir"
   mkdir -p "$dir/pg" "$dir/ftp"
+  # The temporary folder of whatever runs on these services: what a test
+  # killed before its clean-up leaves goes with the services. Shared as /tmp
+  # is (the test servers run as another user); its name short, so a test's
+  # socket paths still fit.
+  mkdir -m 1777 "$dir/t"
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
 
   as_pg "$pgbin/initdb" -D "$dir/pg/data" -U "$pguser" -A trust -E WIN1250 --locale=C >"$dir/pg/initdb.log"
@@ -115,6 +121,7 @@ export HLV_TEST_FTP_PASSWORD=$ftppass
 export HLV_TEST_FTP_ROOT='$dir/ftp'
 export HLV_TEST_FTP_LOG='$dir/ftp.log'
 export QT_QPA_PLATFORM=offscreen
+export TMPDIR='$dir/t'
 ENV
 }
 

@@ -2,7 +2,8 @@
 # The services of a run end with it however it ends: a shell that holds their
 # life line as scripts/test.sh holds it is killed outright (as a cancelled job
 # or `timeout -s KILL` ends test.sh), and its PostgreSQL and FTP server end
-# and their folder goes. The services alone, no test run.
+# and their folder goes, with what a test killed beside them left in its
+# temporary folder. The services alone, no test run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
@@ -31,13 +32,18 @@ coproc HOLDER {
     exec {life}> >(exec bash "$1/scripts/services.sh" watch "$2")
     wait $!
     bash "$1/scripts/services.sh" start "$2" {life}>&- >/dev/null
-    echo started
+    source "$2/env.sh"
+    echo "started $(mktemp -d)"
     read -r _ <>"$3"' holder "$root" "$svc" "$work/never"
 }
 holder=$HOLDER_PID
-said=
-read -r -t 300 -u "${HOLDER[0]}" said || true
+said= left=
+read -r -t 300 -u "${HOLDER[0]}" said left || true
 [ "$said" = started ] || fail "the holder did not start the services"
+case $left in
+  "$svc"/*) ;;
+  *) fail "a test's temporary folder $left lies outside the services' folder" ;;
+esac
 postgres=$(head -1 "$svc/pg/data/postmaster.pid")
 ftp=$(cat "$svc/ftp.pid")
 { alive "$postgres" && alive "$ftp"; } || fail "the services are not running"
@@ -45,4 +51,5 @@ ftp=$(cat "$svc/ftp.pid")
 kill -KILL "$holder"
 wait "$holder" 2>/dev/null || true
 holder=
+gone "$left" "$postgres" "$ftp" || fail "what a test left outlived the holder's kill"
 gone "$svc" "$postgres" "$ftp" || fail "the services outlived their holder's kill"

@@ -1118,15 +1118,16 @@ TEST(PulpitTestu, EndsWithTheTestsProcessKilledAlone) {
   const std::string Procesy = Dir.Path() + "/procesy";
   bool Skonczyl = false;
   Czekaj([&] { return (Skonczyl = waitpid(Test, nullptr, WNOHANG) == Test) || std::filesystem::exists(Procesy); });
+  std::vector<pid_t> Numery;
+  std::istringstream In(Read(Procesy));
+  for (pid_t N; In >> N;) Numery.push_back(N);
+  // Seen running before the kill: the watches end them as soon as it lands.
+  for (const pid_t N : Numery) EXPECT_FALSE(Skonczony(N)) << "process " << N << " ended before the kill";
   if (!Skonczyl) {
     kill(Test, SIGKILL);
     waitpid(Test, nullptr, 0);
   }
-  std::vector<pid_t> Numery;
-  std::istringstream In(Read(Procesy));
-  for (pid_t N; In >> N;) Numery.push_back(N);
   ASSERT_EQ(Numery.size(), 4u) << "the test's desktop did not start:\n" << Read(Dir.Path() + "/test.txt");
-  for (const pid_t N : Numery) EXPECT_FALSE(Skonczony(N)) << "process " << N << " ended before the kill";
   EXPECT_TRUE(Czekaj([&] {
     return std::all_of(Numery.begin(), Numery.end(), [](pid_t N) { return Skonczony(N); });
   })) << "the X server, the window manager, the tray and the program outlived the test";
