@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,11 @@ std::string Read(const std::string& Path) {
 // first export there took over a minute), and within the test's time-out.
 constexpr int CzasCzekania = 300;
 
+// In a child between fork and exec: it ends with the test's process however
+// that ends, killed alone included (an unattended program would run its
+// timers for ever). The test's thread that forks lives as long as the test.
+bool KonczySieZTestem(pid_t Test) { return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == Test; }
+
 class Program : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -87,14 +93,17 @@ protected:
     std::vector<char*> ArgV;
     for (std::string& A : Args) ArgV.push_back(A.data());
     ArgV.push_back(nullptr);
-    posix_spawn_file_actions_t Fa;
-    posix_spawn_file_actions_init(&Fa);
-    posix_spawn_file_actions_addopen(&Fa, 1, (W.Dir.Path() + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&Fa, 1, 2);
-    pid_t Child = -1;
-    const int Rc = posix_spawn(&Child, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data());
-    posix_spawn_file_actions_destroy(&Fa);
-    return Rc == 0 ? Child : -1;
+    const std::string Out = W.Dir.Path() + "/out.txt";
+    const pid_t Test = getpid();
+    const pid_t Child = fork();
+    if (Child == 0) {
+      if (!KonczySieZTestem(Test)) _exit(127);
+      const int Fd = open(Out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (Fd < 0 || dup2(Fd, 1) < 0 || dup2(Fd, 2) < 0) _exit(127);
+      execve(Exe.c_str(), ArgV.data(), EnvP.data());
+      _exit(127);
+    }
+    return Child;
   }
   // Waits until the program ends or the condition holds; true when it
   // ended, its status then in Status. Neither within the bound fails the
@@ -257,8 +266,10 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   std::vector<char*> ArgV;
   for (std::string& A : Args) ArgV.push_back(A.data());
   ArgV.push_back(nullptr);
+  const pid_t Test = getpid();
   const pid_t Child = fork();
   if (Child == 0) {
+    if (!KonczySieZTestem(Test)) _exit(127);
     // The program's own disposition, not the test's.
     signal(SIGXFSZ, SIG_DFL);
     struct rlimit Limit;
@@ -1134,6 +1145,58 @@ TEST(PulpitTestu, EndsWithTheTestsProcessKilledAlone) {
   // A failure leaves nothing either.
   for (const pid_t N : Numery)
     if (!Skonczony(N)) kill(N, SIGKILL);
+}
+
+// A program a test started unattended ends with the test's process killed
+// alone, past every destructor. The test runs itself as that process, the
+// variable below naming the file it tells the program's number in.
+TEST_F(Program, EndsWithTheTestsProcessKilledAlone) {
+  const char* const Zmienna = "HLV_PROGRAM_ZABITEGO_TESTU";
+  if (const char* Plik = std::getenv(Zmienna)) {
+    // Unattended, waiting an hour before it connects.
+    const pid_t Prog = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=3600"});
+    ASSERT_GT(Prog, 0);
+    std::ofstream(std::string(Plik) + ".tmp") << Prog << "\n";
+    std::filesystem::rename(std::string(Plik) + ".tmp", Plik);
+    // Killed by the test that started it, or ended with that test.
+    char C;
+    while (read(3, &C, 1) > 0) {
+    }
+    kill(Prog, SIGKILL);
+    waitpid(Prog, nullptr, 0);
+    return;
+  }
+  const std::string Plik = W.Dir.Path() + "/program";
+  std::vector<std::string> Env{std::string(Zmienna) + "=" + Plik};
+  for (char** E = environ; *E; ++E) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string Filtr = "--gtest_filter=Program.EndsWithTheTestsProcessKilledAlone";
+  std::vector<char*> ArgV{const_cast<char*>(Self.c_str()), Filtr.data(), nullptr};
+  posix_spawn_file_actions_t Fa;
+  posix_spawn_file_actions_init(&Fa);
+  posix_spawn_file_actions_addopen(&Fa, 1, (W.Dir.Path() + "/test.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+  posix_spawn_file_actions_adddup2(&Fa, hlvtest::LifeLine(), 3);
+  pid_t Test = -1;
+  ASSERT_EQ(posix_spawn(&Test, Self.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data()), 0);
+  posix_spawn_file_actions_destroy(&Fa);
+  bool Skonczyl = false;
+  Czekaj([&] { return (Skonczyl = waitpid(Test, nullptr, WNOHANG) == Test) || std::filesystem::exists(Plik); });
+  pid_t Prog = 0;
+  std::istringstream(Read(Plik)) >> Prog;
+  // Seen running before the kill, which ends it as soon as it lands.
+  const bool Biegl = Prog > 0 && !Skonczony(Prog);
+  if (!Skonczyl) {
+    kill(Test, SIGKILL);
+    waitpid(Test, nullptr, 0);
+  }
+  ASSERT_TRUE(Biegl) << "the program did not start:\n" << Read(W.Dir.Path() + "/test.txt");
+  EXPECT_TRUE(Czekaj([&] { return Skonczony(Prog); })) << "the program outlived the test";
+  // A failure leaves nothing either.
+  if (!Skonczony(Prog)) kill(Prog, SIGKILL);
 }
 
 class NaPulpicie : public Program {
