@@ -1080,6 +1080,31 @@ bool Skonczony(pid_t Numer) {
   return Nazwa == std::string::npos || Stat.compare(Nazwa, 3, ") Z") == 0;
 }
 
+// Runs this test program again as the process of one test: the variable
+// given set to Wartosc tells it it is that process, the test run's life line
+// is its descriptor 3, its output goes to Wyjscie. Its number, -1 when it
+// could not start.
+pid_t UruchomTestJakoProces(const std::string& Test, const std::string& Zmienna, const std::string& Wartosc,
+                            const std::string& Wyjscie) {
+  std::vector<std::string> Env{Zmienna + "=" + Wartosc};
+  for (char** E = environ; *E; ++E) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  const std::string Exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string Filtr = "--gtest_filter=" + Test;
+  std::vector<char*> ArgV{const_cast<char*>(Exe.c_str()), Filtr.data(), nullptr};
+  posix_spawn_file_actions_t Fa;
+  posix_spawn_file_actions_init(&Fa);
+  posix_spawn_file_actions_addopen(&Fa, 1, Wyjscie.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+  posix_spawn_file_actions_adddup2(&Fa, hlvtest::LifeLine(), 3);
+  pid_t Pid = -1;
+  const int Rc = posix_spawn(&Pid, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data());
+  posix_spawn_file_actions_destroy(&Fa);
+  return Rc == 0 ? Pid : -1;
+}
+
 // The desktop a test starts (the X server, the window manager, the tray) and
 // the program on it end with the test's process, however it ends: killed
 // alone, past every destructor, it used to leave them running. The test runs
@@ -1110,22 +1135,9 @@ TEST(PulpitTestu, EndsWithTheTestsProcessKilledAlone) {
     return;
   }
   hlvtest::TempDir Dir;
-  std::vector<std::string> Env{std::string(Zmienna) + "=" + Dir.Path()};
-  for (char** E = environ; *E; ++E) Env.push_back(*E);
-  std::vector<char*> EnvP;
-  for (std::string& E : Env) EnvP.push_back(E.data());
-  EnvP.push_back(nullptr);
-  const std::string Exe = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string Filtr = "--gtest_filter=PulpitTestu.EndsWithTheTestsProcessKilledAlone";
-  std::vector<char*> ArgV{const_cast<char*>(Exe.c_str()), Filtr.data(), nullptr};
-  posix_spawn_file_actions_t Fa;
-  posix_spawn_file_actions_init(&Fa);
-  posix_spawn_file_actions_addopen(&Fa, 1, (Dir.Path() + "/test.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
-  posix_spawn_file_actions_adddup2(&Fa, hlvtest::LifeLine(), 3);
-  pid_t Test = -1;
-  ASSERT_EQ(posix_spawn(&Test, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data()), 0);
-  posix_spawn_file_actions_destroy(&Fa);
+  const pid_t Test = UruchomTestJakoProces("PulpitTestu.EndsWithTheTestsProcessKilledAlone", Zmienna, Dir.Path(),
+                                           Dir.Path() + "/test.txt");
+  ASSERT_GT(Test, 0);
   const std::string Procesy = Dir.Path() + "/procesy";
   bool Skonczyl = false;
   Czekaj([&] { return (Skonczyl = waitpid(Test, nullptr, WNOHANG) == Test) || std::filesystem::exists(Procesy); });
@@ -1167,22 +1179,9 @@ TEST_F(Program, EndsWithTheTestsProcessKilledAlone) {
     return;
   }
   const std::string Plik = W.Dir.Path() + "/program";
-  std::vector<std::string> Env{std::string(Zmienna) + "=" + Plik};
-  for (char** E = environ; *E; ++E) Env.push_back(*E);
-  std::vector<char*> EnvP;
-  for (std::string& E : Env) EnvP.push_back(E.data());
-  EnvP.push_back(nullptr);
-  const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string Filtr = "--gtest_filter=Program.EndsWithTheTestsProcessKilledAlone";
-  std::vector<char*> ArgV{const_cast<char*>(Self.c_str()), Filtr.data(), nullptr};
-  posix_spawn_file_actions_t Fa;
-  posix_spawn_file_actions_init(&Fa);
-  posix_spawn_file_actions_addopen(&Fa, 1, (W.Dir.Path() + "/test.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
-  posix_spawn_file_actions_adddup2(&Fa, hlvtest::LifeLine(), 3);
-  pid_t Test = -1;
-  ASSERT_EQ(posix_spawn(&Test, Self.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data()), 0);
-  posix_spawn_file_actions_destroy(&Fa);
+  const pid_t Test = UruchomTestJakoProces("Program.EndsWithTheTestsProcessKilledAlone", Zmienna, Plik,
+                                           W.Dir.Path() + "/test.txt");
+  ASSERT_GT(Test, 0);
   bool Skonczyl = false;
   Czekaj([&] { return (Skonczyl = waitpid(Test, nullptr, WNOHANG) == Test) || std::filesystem::exists(Plik); });
   pid_t Prog = 0;
