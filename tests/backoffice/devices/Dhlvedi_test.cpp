@@ -38,21 +38,11 @@
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 using hlvtest::FalszywySterownik;
-
-// A folder of the test's own, removed with it.
-struct TKatalog {
-  std::string P;
-  TKatalog() {
-    char Wzor[] = "/tmp/hlv-edi-XXXXXX";
-    P = mkdtemp(Wzor);
-  }
-  ~TKatalog() { std::system(("rm -rf '" + P + "'").c_str()); }
-  const std::string& Path() const { return P; }
-};
 
 std::string Fixture(const std::string& n) { return std::string(HLV_FIXTURES_DIR) + "/backoffice/devices/edi/" + n; }
 
@@ -223,7 +213,7 @@ TEST(KodekiEDI, KindsSymbolsAndGroups) {
 // ================================================================ with a database
 
 struct EDINaBazie : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
-  TKatalog Dir;
+  hlvtest::TempDir Dir;
   FalszywySterownik S1{HLV_STEROWNIK_EDI, "KONW_A", "Konwerter A"};
   EdiSterownika E;
   std::unique_ptr<TDmHLVEDI> Edi;
@@ -2388,7 +2378,6 @@ TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
 }  // namespace
 
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
-#include "tests/support/TestEnv.h"
 
 namespace {
 

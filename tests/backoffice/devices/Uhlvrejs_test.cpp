@@ -31,6 +31,7 @@
 #include "tests/backoffice/devices/OknoTorsk7TestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -152,13 +153,12 @@ struct Konwersja {
 Konwersja* Konwersja::Biezaca = nullptr;
 
 struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
-  std::string Dir;
+  hlvtest::TempDir Folder;
+  const std::string Dir = Folder.Path();
   hlvtest::FalszywySterownik S{HLV_STEROWNIK_EDI, "KONW_A", "Konwerter A"};
   Konwersja K;
 
   void SetUp() override {
-    char Wzor[] = "/tmp/hlv-rejs-XXXXXX";
-    Dir = mkdtemp(Wzor);
     setenv("HLV_REGISTRY_MACHINE", (Dir + "/m").c_str(), 1);
     setenv("HLV_REGISTRY_USER", (Dir + "/u").c_str(), 1);
     ForceDirectories(Dir + "/prog/");
@@ -187,7 +187,6 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
     HLVWyrejestrujCzlon<TDmHLVKodyKreskowe>();
     unsetenv("HLV_REGISTRY_MACHINE");
     unsetenv("HLV_REGISTRY_USER");
-    std::system(("rm -rf '" + Dir + "'").c_str());
   }
   static void Rejestr(const std::string& klucz, const std::string& nazwa, const std::string& tekst) {
     TRegistry R;
