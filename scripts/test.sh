@@ -56,15 +56,19 @@ status=0
 # own is not held back by the compiler.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
 tsan_log=$svc/tsan.log
-(
-  cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
-  nice -n 10 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
-  tsan_status=0
-  for t in "${tsan_tests[@]}"; do
-    TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || tsan_status=$?
+# It and the suite end with this script however it ends, killed alone
+# included (a test's own servers end with that test).
+setpriv --pdeathsig KILL bash -c '
+  set -e
+  tree=$1
+  shift
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
+  nice -n 10 cmake --build "$tree" -j "$(nproc)" --target "$@"
+  status=0
+  for t in "$@"; do
+    TSAN_OPTIONS=halt_on_error=1 "$tree/tests/$t" || status=$?
   done
-  exit $tsan_status
-) {life}>&- >"$tsan_log" 2>&1 &
+  exit $status' tsan "$build-tsan" "${tsan_tests[@]}" {life}>&- >"$tsan_log" 2>&1 &
 tsan_pid=$!
 
 # Four tests a core and two more, eighteen at most (the database server's
@@ -74,7 +78,7 @@ tsan_pid=$!
 # start first (tests/LongTests.cmake).
 jobs=$(( $(nproc) * 4 + 2 ))
 (( jobs <= 18 )) || jobs=18
-ctest --test-dir "$build" --output-on-failure -j "$jobs" {life}>&- || status=$?
+setpriv --pdeathsig KILL ctest --test-dir "$build" --output-on-failure -j "$jobs" {life}>&- || status=$?
 stage "tests run"
 tsan_status=0
 wait "$tsan_pid" || tsan_status=$?

@@ -3,7 +3,8 @@
 # life line as scripts/test.sh holds it is killed outright (as a cancelled job
 # or `timeout -s KILL` ends test.sh), and its PostgreSQL and FTP server end
 # and their folder goes, with what a test killed beside them left in its
-# temporary folder. The services alone, no test run.
+# temporary folder; a job it starts as it starts the suite ends too. The
+# services alone, no test run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
@@ -33,12 +34,13 @@ coproc HOLDER {
     wait $!
     bash "$1/scripts/services.sh" start "$2" {life}>&- >/dev/null
     source "$2/env.sh"
-    echo "started $(mktemp -d)"
+    setpriv --pdeathsig KILL sleep 1000 {life}>&- &
+    echo "started $(mktemp -d) $!"
     read -r _ <>"$3"' holder "$root" "$svc" "$work/never"
 }
 holder=$HOLDER_PID
-said= left=
-read -r -t 300 -u "${HOLDER[0]}" said left || true
+said= left= job=
+read -r -t 300 -u "${HOLDER[0]}" said left job || true
 [ "$said" = started ] || fail "the holder did not start the services"
 case $left in
   "$svc"/*) ;;
@@ -46,10 +48,10 @@ case $left in
 esac
 postgres=$(head -1 "$svc/pg/data/postmaster.pid")
 ftp=$(cat "$svc/ftp.pid")
-{ alive "$postgres" && alive "$ftp"; } || fail "the services are not running"
+{ alive "$postgres" && alive "$ftp" && alive "$job"; } || fail "the services or the job are not running"
 
 kill -KILL "$holder"
 wait "$holder" 2>/dev/null || true
 holder=
-gone "$left" "$postgres" "$ftp" || fail "what a test left outlived the holder's kill"
+gone "$left" "$postgres" "$ftp" "$job" || fail "what a test left or the job outlived the holder's kill"
 gone "$svc" "$postgres" "$ftp" || fail "the services outlived their holder's kill"
