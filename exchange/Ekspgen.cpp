@@ -551,6 +551,16 @@ void SklIntEksporter::GenerujTowary() {
 void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
                                       PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano) {
   const SkIntHLVKonfig& K = *Konfiguracja;
+  // The products going that the shop does not hold (never sent, sent as
+  // deleted, or the state that told them lost): each goes with every
+  // promotion not over, as a first export sends it, whatever its stamp.
+  TQelSetOfIntegers Nowe(100);
+  for (int i = 0; i < doWyslania.GetCount(); ++i) {
+    const int32_t Id = doWyslania.GetValues(i);
+    if (aktualne.Contains(Id) && !TowaryWyslane.Contains(Id)) Nowe.Add(Id);
+  }
+  // The statement reads those too, beside the changed rows.
+  bool ZNowymi = false;
   std::string Sql =
       "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
       "HW.WaznyOd, HW.WaznyDo,\r\n"
@@ -569,8 +579,13 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
   } else if (K.EkspPromocjeZawsze) {
     // The running ones, and an end set since.
     Sql += " and (" + Wazne + " or " + Zmienione + ")";
-  } else {
+  } else if (Nowe.GetIsEmpty()) {
     Sql += " and " + Zmienione;
+  } else {
+    ZNowymi = true;
+    Sql += " and (" + Zmienione + " or " + Wazne;
+    if (Nowe.GetCount() < MaksIdWZapytaniu) Sql += " and HC.TowId in (" + ListaIdWSQL(Nowe) + " )";
+    Sql += ")";
   }
   Sql += " order by HC.TowId";
 
@@ -587,8 +602,13 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
     const TDateTime Zmiana = AsDateTimeOr(PZmiana, 0);
     const TDateTime WaznyOd = AsDateTimeOr(PWaznyOd, 0);
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
+    const bool Nowy = Nowe.Contains(TowId);
+    // Of a product the shop holds, a row the change clause ("Zmiana >=" the
+    // literal, cut to its second) does not take: read for the new products
+    // alone (every row not over, from 255 of them on).
+    if (ZNowymi && !Nowy && (PZmiana->GetIsNull() || PrzedGranica(Zmiana, K.DataCzasOstatniejZmianyTow))) continue;
     // An unchanged promotion that has not started yet.
-    if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
+    if (K.EkspPromocjeZawsze && !Zmieniona && !Nowy && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
     const int HarmId = PHarmId->GetAsInteger();
     const DanePromocji P(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
                          WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),

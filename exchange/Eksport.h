@@ -80,7 +80,8 @@ public:
   // wysylano: the shop was sent to before, so a read from the beginning
   // sends the promotions that ended too. With EkspPromocjeZawsze the
   // running, unchanged promotions of a product not (yet) among those to send
-  // go to trwajace: they go with it if it is sent all the same.
+  // go to trwajace: they go with it if it is sent all the same. A product
+  // to send that the shop does not hold goes with every promotion not over.
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
                        PointerIndexIndex& trwajace, bool wysylano);
   // Files the end of every promotion a current product was sent and has no

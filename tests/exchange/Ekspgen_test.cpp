@@ -786,6 +786,62 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
   }
 }
 
+// The promotions of the products to send that the shop does not hold are
+// read by the statement that reads the changed ones, whatever their stamps:
+// their ids in it below 255 such products; from 255 on every row not over
+// is read, and of the products the shop holds those rows alone are kept
+// that the change clause takes (the bound's literal cut to its second).
+// Without such products the changed rows alone are read.
+TEST_F(Towary, PromotionsOfProductsTheShopDoesNotHoldAreReadWithTheChangedOnesInOneStatement) {
+  S.W.Sql->Exec(
+      "insert into HarmCeny (HarmId, TowId, CenaDet) select 301, g, 1 from generate_series(1000, 1300) g;"
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (306, 1, 'Jesien', 1, '2023-09-01', '2023-09-01', '2023-10-01'),"
+      " (307, 1, 'W sekundzie', 1, '2024-03-08 00:00:00.200', '2024-03-01', '2099-12-31'),"
+      " (308, 1, 'Przed sekunda', 1, '2024-03-07 23:59:59.900', '2024-03-01', '2099-12-31'),"
+      " (309, 1, 'Bez stempla', 1, null, '2024-03-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet) select 306, g, 1 from generate_series(1000, 1300) g;"
+      "insert into HarmCeny (HarmId, TowId, CenaDet) values (307, 102, 1), (308, 102, 1), (309, 102, 1)");
+  Wyslane({101, 102});
+  // 301 unchanged since, 306 over; 307 stamped within the bound's second
+  // but before it.
+  GranicaTowarow(TDateTime(static_cast<double>(Data(2024, 3, 8)) + 500.0 / MSecsPerDay));
+  K.DataCzasZmianyTowDoZapisu = Now();
+  for (int Ile : {0, 1, 254, 255}) {
+    SCOPED_TRACE(Ile);
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100);
+    // 101 and 102 held, 101 sent again for a change of its own.
+    for (int Id : {101, 102}) Aktualne.Add(Id);
+    DoWyslania.Add(101);
+    for (int i = 0; i < Ile; ++i) {
+      Aktualne.Add(1000 + i);
+      DoWyslania.Add(1000 + i);
+    }
+    PointerIndexIndex Czytane, Trwajace;
+    S.Wyczysc();
+    E->WczytajPromocje(Aktualne, DoWyslania, Czytane, Trwajace, true);
+    ASSERT_EQ(S.Otwarte.size(), 1u);
+    const std::string& Sql = S.Otwarte[0];
+    if (Ile == 0)
+      EXPECT_TRUE(Sql.ends_with(" and HW.Zmiana >= '2024/03/08 00:00:00' order by HC.TowId")) << Sql;
+    else
+      EXPECT_NE(Sql.find(" or HW.WaznyDo >= "), std::string::npos) << Sql;
+    EXPECT_EQ(Sql.find(" and HC.TowId in (1000") != std::string::npos, Ile > 0 && Ile < 255) << Sql;
+    EXPECT_EQ(Czytane.Ilosc(), Ile + 1);
+    for (const auto& [TowId, W] : Czytane) {
+      ASSERT_EQ(W.size(), 1u) << TowId;
+      if (TowId == 102) {
+        EXPECT_EQ(W.begin()->first, 307);
+        continue;
+      }
+      EXPECT_EQ(W.begin()->first, 301) << TowId;
+      EXPECT_EQ(W.begin()->second.cena_prom_detaliczna, 1) << TowId;
+    }
+    EXPECT_EQ(Trwajace.Ilosc(), 0);
+    EXPECT_EQ(DoWyslania.GetCount(), Ile + 2);
+  }
+}
+
 // A product is told the end of a promotion it was sent and has no row of
 // now, found in sets, whatever the number of products: one read of which of
 // the promotions sent are over and unchanged since the read's start (their

@@ -1143,6 +1143,105 @@ TEST_F(Cykl, WithTheRunningPromotionsAlwaysSentAProductToldAnEndCarriesThemToo) 
   }
 }
 
+// How a product leaves what the shop holds and comes back to it, while it
+// is in running promotions (301, 304) and one yet to start (305).
+struct Powrot {
+  const char* Co;
+  bool Zawsze;         // the running promotions always sent
+  bool Filtr;          // the products of category 21 alone are exported
+  const char* Odejdz;  // SQL: how it leaves (empty: it does not)
+  const char* Wroc;    // SQL: how it comes back (empty: the state file is lost)
+  int TowId;
+  Teksty Promocje;   // what its record carries when it comes back
+  const char* Stan;  // the pairs the state keeps then
+  friend void PrintTo(const Powrot& p, std::ostream* os) { *os << p.Co << (p.Zawsze ? ", always sent" : ""); }
+};
+
+struct CyklPowrotu : Cykl, ::testing::WithParamInterface<Powrot> {};
+
+// A product the shop does not hold (sent as deleted, never sent, or the
+// state telling what it holds lost) goes with every promotion not over,
+// whatever their stamps and the setting, the state keeps those pairs, and
+// the cycle after it sends nothing.
+TEST_P(CyklPowrotu, AProductTheShopDoesNotHoldGoesWithEveryPromotionNotOver) {
+  const Powrot& P = GetParam();
+  K.EkspPromocjeZawsze = P.Zawsze;
+  if (P.Filtr) {
+    K.RodzajWysylanychT = 1;
+    K.Kategorie.Add(21);
+  }
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (304, 1, 'Lato', 1, getdate(), '2024-03-06', '2099-12-31'),"
+      " (305, 1, 'Zima', 1, getdate(), '2099-01-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) values"
+      " (304, 101, 1.49, 1.2, 1.3, 1.6), (304, 105, 1.49, 1.2, 1.3, 1.6), (305, 101, 1.99, 1.7, 1.8, 2.1),"
+      " (305, 105, 0.99, 0.7, 0.8, 1.1)");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(PromocjeWStanie(), P.Filtr ? "101:301,304,305;102:301" : "101:301,304,305;102:301;105:304,305");
+  Odczekaj();
+  ASSERT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+
+  if (*P.Odejdz) {
+    S.W.Sql->Exec(P.Odejdz);
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    const Teksty Rekordy = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_NE(std::find(Rekordy.begin(), Rekordy.end(), "-" + std::to_string(P.TowId)), Rekordy.end())
+        << ::testing::PrintToString(Rekordy);
+    EXPECT_EQ(PromocjeWStanie().find(std::to_string(P.TowId) + ":"), std::string::npos) << PromocjeWStanie();
+  }
+  if (*P.Wroc) {
+    S.W.Sql->Exec(P.Wroc);
+  } else {
+    fs::remove(K.KatStanow + "/Stan.xml");
+    Start();
+  }
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  Teksty Jego;
+  for (const std::string& R : Konce(Ostatni(), ""))
+    if (R.starts_with(std::to_string(P.TowId) + " ")) Jego.push_back(R);
+  EXPECT_EQ(Jego, P.Promocje) << ::testing::PrintToString(Log);
+  EXPECT_EQ(PromocjeWStanie(), P.Stan);
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+}
+
+namespace {
+const char* const Wylacz = "update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 101";
+const char* const Wlacz = "update Towar set Aktywny = 1, Zmiana = getdate() where TowId = 101";
+const char* const Wszystkie = "101:301,304,305;102:301;105:304,305";
+const Teksty Trzy{"101 301 N", "101 304 N", "101 305 N"};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Sposoby, CyklPowrotu,
+    ::testing::Values(
+        Powrot{"switched off and on", false, false, Wylacz, Wlacz, 101, Trzy, Wszystkie},
+        Powrot{"switched off and on", true, false, Wylacz, Wlacz, 101, Trzy, Wszystkie},
+        Powrot{"switched off, one promotion over meanwhile, on", false, false,
+               "update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 101;"
+               "update HarmWpis set WaznyDo = localtimestamp(0) - interval '1 minute' where HarmId = 304",
+               Wlacz, 101, (Teksty{"101 301 N", "101 305 N"}), "101:301,305;102:301;105:305"},
+        Powrot{"switched off, its promotion's price changed meanwhile, on", false, false,
+               "update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 101;"
+               "update HarmCeny set CenaDet = 1.39 where HarmId = 304;"
+               "update HarmWpis set Zmiana = getdate() where HarmId = 304",
+               Wlacz, 101, Trzy, Wszystkie},
+        Powrot{"out of the filter and back", false, true,
+               "update Towar set KatId = 22, Zmiana = getdate() where TowId = 101",
+               "update Towar set KatId = 21, Zmiana = getdate() where TowId = 101", 101, Trzy,
+               "101:301,304,305;102:301"},
+        Powrot{"into the filter for the first time", false, true, "",
+               "update Towar set KatId = 21, Zmiana = getdate() where TowId = 105", 105,
+               (Teksty{"105 304 N", "105 305 N"}), Wszystkie},
+        Powrot{"into the filter for the first time", true, true, "",
+               "update Towar set KatId = 21, Zmiana = getdate() where TowId = 105", 105,
+               (Teksty{"105 304 N", "105 305 N"}), Wszystkie},
+        Powrot{"its state file lost", false, false, "", "", 101, Trzy, Wszystkie},
+        Powrot{"its state file lost", true, false, "", "", 101, Trzy, Wszystkie}));
+
 // A promotion that is over needs no end told: the shop was sent its end
 // date. The state keeps a pair no longer than the promotion runs (dropped
 // with the next file written once it is over and unchanged, or at once with
