@@ -6,15 +6,17 @@
 
 -- How far the local time the stamps are written in stands from UTC, as the
 -- database's getdate() reads it before this script may change the reading,
--- and when ("moment|minutes", empty where there is no getdate() yet), for
--- the end of the script. Kept in the session, not the transaction, so a
--- script run statement by statement outside one (psql) still has it at the
--- end; a transaction that fails takes it back.
+-- and when ("moment|minutes"), for the end of the script. Empty where there
+-- is no getdate() yet, or no zone held: that getdate() read each session's
+-- zone, the one the zone fixed below is taken from. Kept in the session,
+-- not the transaction, so a script run statement by statement outside one
+-- (psql) still has it at the end; a transaction that fails takes it back.
 do $$
 declare
   przed text := '';
 begin
-  if pg_catalog.to_regprocedure('public.getdate()') is not null then
+  if pg_catalog.to_regprocedure('public.getdate()') is not null
+     and pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
     przed := pg_catalog.concat(extract(epoch from pg_catalog.clock_timestamp()), '|',
                                pg_catalog.round(extract(epoch from public.getdate()
                                  operator(pg_catalog.-) pg_catalog.timezone('UTC', pg_catalog.clock_timestamp())) / 60));

@@ -561,52 +561,6 @@ TEST_F(ZmianyStruktury73NaSerwerze, AZoneNamedAsAnAbbreviationKeepsItsSummerTime
   }
 }
 
-// A database an earlier level brought up in such a zone (CET) is brought up
-// to the functions that keep its summer time. The bring-up's check of the
-// zone held against the one the server's sessions get reads both as the
-// stamps do: sessions in a fixed +1 (Etc/GMT-1), which the earlier reading
-// of CET matched, are an hour off in summer, and the bring-up says so.
-TEST_F(ZmianyStruktury73NaSerwerze, ABringUpMendsTheStampsOfAZoneNamedAsAnAbbreviationAndTellsAFixedOffsetApart) {
-  ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql", "timezone = 'CET'");
-  if (HasFatalFailure()) return;
-  S.WskazBaze(W, false);
-  S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(7));
-  if (HasFatalFailure()) return;
-  const std::string Zaktualizowano = "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " +
-                                     std::to_string(PoziomZgodnosciProgramu() - 1) + " do " +
-                                     std::to_string(PoziomZgodnosciProgramu());
-  const struct {
-    const char* Nazwa;
-    std::string Ustaw;
-    std::vector<std::string> Oczekiwane;
-  } Przypadki[] = {
-      {"the sessions in CET", "", {Zaktualizowano}},
-      {"the sessions in a fixed +1", "alter database hlv set timezone = 'Etc/GMT-1'",
-       {Zaktualizowano, "UWAGA: znaczniki czasu bazy danych są w strefie czasowej CET, a sesje bazy bez ustawień "
-                        "klienta dostają strefę Etc/GMT-1; baza zachowuje strefę CET"}},
-  };
-  for (const auto& P : Przypadki) {
-    SCOPED_TRACE(P.Nazwa);
-    // The earlier level's getdate(), which read the zone as timezone() does.
-    S.Wykonaj("create or replace function getdate() returns timestamp(3) language sql volatile as 'select "
-              "timezone(hlv_strefa(), clock_timestamp())::timestamp(3)'; create or replace function "
-              "hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
-              std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
-    ASSERT_EQ(MinutyOdUTC(S, "getdate()"), "60");
-    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
-    std::vector<std::string> Program;
-    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
-    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
-    Polacz();
-    B->Odlacz();
-    B.reset();
-    EXPECT_EQ(Program, P.Oczekiwane);
-    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), "CET");
-    S.Wykonaj("alter database hlv reset timezone");
-    EXPECT_EQ(MinutyOdUTC(S, "getdate()"), "120");
-  }
-}
-
 namespace {
 
 // The database, with product 4 and the structure made, as the level before
@@ -655,6 +609,53 @@ std::string UwagaOZmianieCzasu(const std::string& Minuty) {
 }
 
 }  // namespace
+
+// A database an earlier level brought up in such a zone (CET) is brought up
+// to the functions that keep its summer time. The bring-up's check of the
+// zone held against the one the server's sessions get reads both as the
+// stamps do: sessions in a fixed +1 (Etc/GMT-1), which the earlier reading
+// of CET matched, are an hour off in summer, and the bring-up says so.
+TEST_F(ZmianyStruktury73NaSerwerze, ABringUpMendsTheStampsOfAZoneNamedAsAnAbbreviationAndTellsAFixedOffsetApart) {
+  ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql", "timezone = 'CET'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(7));
+  if (HasFatalFailure()) return;
+  const std::string Zaktualizowano = "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " +
+                                     std::to_string(PoziomZgodnosciProgramu() - 1) + " do " +
+                                     std::to_string(PoziomZgodnosciProgramu());
+  const struct {
+    const char* Nazwa;
+    std::string Ustaw;
+    std::vector<std::string> Oczekiwane;
+  } Przypadki[] = {
+      {"the sessions in CET", "", {Zaktualizowano, UwagaOZmianieCzasu("+60")}},
+      {"the sessions in a fixed +1", "alter database hlv set timezone = 'Etc/GMT-1'",
+       {Zaktualizowano, UwagaOZmianieCzasu("+60"),
+        "UWAGA: znaczniki czasu bazy danych są w strefie czasowej CET, a sesje bazy bez ustawień "
+            "klienta dostają strefę Etc/GMT-1; baza zachowuje strefę CET"}},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    // The earlier level's getdate(), which read the zone as timezone() does.
+    S.Wykonaj("create or replace function getdate() returns timestamp(3) language sql volatile as 'select "
+              "timezone(hlv_strefa(), clock_timestamp())::timestamp(3)'; create or replace function "
+              "hlv_poziom_zgodnosci() returns integer language sql immutable as 'select " +
+              std::to_string(PoziomZgodnosciProgramu() - 1) + "'");
+    ASSERT_EQ(MinutyOdUTC(S, "getdate()"), "60");
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    std::vector<std::string> Program;
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    Polacz();
+    B->Odlacz();
+    B.reset();
+    EXPECT_EQ(Program, P.Oczekiwane);
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), "CET");
+    S.Wykonaj("alter database hlv reset timezone");
+    EXPECT_EQ(MinutyOdUTC(S, "getdate()"), "120");
+  }
+}
 
 // A save open while a copy of this release brings a database up from the
 // level that read CET as a fixed +1: in summer the save stamps an hour
