@@ -668,6 +668,7 @@ void THLVBazaDanych::Odlacz() {
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
   CzasZapisuWBazie = true;
+  ZmianyCzasuWBazie = true;
   ZnacznikZapisuWBazie = false;
   PowodTylkoDoOdczytu.clear();
   PidSesji.clear();
@@ -867,6 +868,19 @@ std::string Kontrola(const std::string& Tekst, TDateTime Granica) {
   return B;
 }
 
+// The spans "od do od do ..." (day counts) the bound's query gives.
+std::vector<std::pair<TDateTime, TDateTime>> PrzedzialyCofniec(const std::string& Tekst) {
+  std::vector<std::pair<TDateTime, TDateTime>> P;
+  const std::vector<std::string> W = Slowa(Tekst);
+  for (size_t I = 0; I + 1 < W.size(); I += 2) {
+    TDateTime Od = 0, Do = 0;
+    if (!CzasZTekstu(W[I], Od) || !CzasZTekstu(W[I + 1], Do))
+      throw Exception("Niezrozumiały przedział zmiany czasu znaczników w bazie: " + W[I] + " " + W[I + 1]);
+    P.emplace_back(Od, Do);
+  }
+  return P;
+}
+
 }  // namespace
 
 std::string THLVStanGranicy::Tekst(TDateTime Granica) const {
@@ -897,8 +911,17 @@ THLVStanGranicy THLVStanGranicy::ZTekstu(const std::string& Tekst, TDateTime Gra
   return S;
 }
 
-std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
+std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, bool ZmianyCzasu) {
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
+  // A transaction's start where a change of the reading may have left it
+  // stamping in the lower one; the spans a change back left, as day counts.
+  const std::string Start = ZmianyCzasu ? "hlv_granica_transakcji" : "hlv_granica_lokalna";
+  const std::string Cofniecia =
+      ZmianyCzasu ? " (select pg_catalog.string_agg(cast(pg_catalog.date_part('epoch', c.od - timestamp '1899-12-30') / "
+                    "86400 as text) || ' ' ||\r\n"
+                    "    cast(pg_catalog.date_part('epoch', c.\"do\" - timestamp '1899-12-30') / 86400 as text), ' ')\r\n"
+                    "  from hlv_cofniecia_czasu() c) as Cofniecia"
+                  : " cast(null as text) as Cofniecia";
   // Only a transaction with an id can still commit stamped rows. The ids are
   // seen by every user, the starts only where this user may look, and not
   // where the session runs with track_activities off; prepared transactions
@@ -925,8 +948,8 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
          ")\r\n"
          "select hlv_granica_lokalna(pg_catalog.now()) as Teraz,\r\n"
          " (select cast(greatest(m.x, (select pg_catalog.max(o.n) + 1 from o)) as text) from m) as Xmax,\r\n"
-         " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o) as Otwarte,\r\n"
-         " (select pg_catalog.min(hlv_granica_lokalna(a.query_start)) from pg_catalog.pg_stat_activity a\r\n"
+         " (select pg_catalog.min(" + Start + "(o.xact_start)) from o) as Otwarte,\r\n"
+         " (select pg_catalog.min(" + Start + "(a.query_start)) from pg_catalog.pg_stat_activity a\r\n"
          "  where a.backend_xid is null and a.state = 'active' and a.backend_type = 'client backend'\r\n"
          "    and a.pid <> pg_catalog.pg_backend_pid() and a.datname = pg_catalog.current_database())\r\n"
          "  as Polecenia,\r\n"
@@ -934,7 +957,8 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
          "  where o.xact_start is null and o.gid is null) as Ukryte,\r\n"
          " (select pg_catalog.string_agg(cast(o.n as text), ' ' order by o.n) from o where o.gid is not null)\r\n"
          "  as PrzygotowaneId,\r\n"
-         " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null) as Przygotowane";
+         " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null) as Przygotowane,\r\n" +
+         Cofniecia;
 }
 
 // The rule holds for these ways a row's stamp (getdate(), or the time
@@ -979,7 +1003,7 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   PowiazQuery(&Q);
   Q.SetForwardOnly(true);
   TStringList L;
-  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych));
+  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych, ZmianyCzasuWBazie));
   Q.SetSQL(&L);
   Q.Open();
   Q.First();
@@ -1001,13 +1025,23 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   Granica = Granica - Ms;
   int64_t Xmax = 0;
   const bool ZPoprzednim = TryStrToInt64(S.Xmax, Xmax);
+  const std::vector<std::pair<TDateTime, TDateTime>> Cofniecia =
+      PrzedzialyCofniec(Q.FieldByName("Cofniecia")->GetAsString());
+  // A local time an earlier read took, below every stamp written since: in
+  // a span a change of the reading moved back, where that span starts.
+  auto Wczesniejsza = [&](TDateTime T) {
+    TDateTime W = T;
+    for (const auto& [Od, Do] : Cofniecia)
+      if (T > Od && T <= Do) W = std::min(W, Od - Ms);
+    return W;
+  };
   // Without what the previous read left, a transaction may have begun at
   // any time before this read.
-  const TDateTime Poczatek = S.Nieznany ? TDateTime(0) : Poprzednia;
+  const TDateTime Poczatek = S.Nieznany ? TDateTime(0) : Wczesniejsza(Poprzednia);
   auto Dolna = [&](int64_t Id) {
     for (const auto& [I, D] : S.Nieznane)
-      if (I == Id) return D;
-    return ZPoprzednim && Id >= Xmax ? S.Czas - Ms : Poczatek;
+      if (I == Id) return Wczesniejsza(D);
+    return ZPoprzednim && Id >= Xmax ? Wczesniejsza(S.Czas - Ms) : Poczatek;
   };
   std::vector<std::pair<int64_t, TDateTime>> Nieznane;
   for (const bool Przygotowana : {false, true}) {

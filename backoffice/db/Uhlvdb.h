@@ -199,8 +199,14 @@ class THLVBazaDanych : public TObject {
   // known puts both where no transaction can precede them: the beginning.
   // The other engines show no open transactions: a margin stands in for
   // them, and Stan->Od is Poprzednia.
+  // Where a change of how the stamps' local time is read (a bring-up's) may
+  // have left stamps below the local times earlier reads took, those are
+  // lowered (Stan->Od among them); a transaction open since before such a
+  // change is held back in the lower of the two readings.
   TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
-  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
+  // ZmianyCzasu: the database keeps the changes of the reading (one no copy
+  // of this release brought up does not).
+  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, bool ZmianyCzasu = true);
   void LogujKomunikat(const std::string& Tekst);
   // A line of the connection's own log that the program's log carries too
   // (what the connect did to the database): the connection's log exists
@@ -214,6 +220,8 @@ class THLVBazaDanych : public TObject {
   // brought up yet lacks it (a program that brings none up, a standby).
   // Read by the connect's check.
   void SetCzasZapisuWBazie(bool Jest) { CzasZapisuWBazie = Jest; }
+  // The database keeps the changes of its stamps' reading (hlv_zmiana_czasu).
+  void SetZmianyCzasuWBazie(bool Jest) { ZmianyCzasuWBazie = Jest; }
   void ZablokujLog() { ++BlokadaLogu; }
   void OdblokujLog() { --BlokadaLogu; }
   void NeutralizujTylkoDoOdczytu() { ++NeutralizacjaTylkoDoOdczytu; }
@@ -479,6 +487,7 @@ class THLVBazaDanych : public TObject {
   bool TylkoDoOdczytu = false;
   bool SerwerZapasowy = false;
   bool CzasZapisuWBazie = true;
+  bool ZmianyCzasuWBazie = true;
   bool ZnacznikZapisuWBazie = false;
   std::function<void(const std::string&)> OdbiorcaKomunikatow;
   std::string PowodTylkoDoOdczytu;

@@ -639,11 +639,22 @@ bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
                            "') is null then 0 else 1 end as Jest") == "1";
 }
 
+// A change of the stamps' reading ends only once a session sees it
+// committed: until then an export holds back for every open transaction as
+// if it might stamp in the earlier reading.
+void ZakonczZmianyCzasu(THLVBazaDanych* Baza) {
+  if (!Baza->GetSerwerZapasowy() && JestFunkcja(Baza, "hlv_zakoncz_zmiany_czasu()"))
+    Wartosc(Baza, "select public.hlv_zakoncz_zmiany_czasu() as Koniec");
+}
+
 }  // namespace
 
 void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
   Baza->SetCzasZapisuWBazie(JestFunkcja(Baza, "hlv_czas_zapisu()"));
+  Baza->SetZmianyCzasuWBazie(JestFunkcja(Baza, "hlv_granica_transakcji(timestamptz)"));
+  // One a crash left without its end after the commit.
+  ZakonczZmianyCzasu(Baza);
   Baza->SetZnacznikZapisuWBazie(JestFunkcja(Baza, "hlv_zapis_zatwierdzony(bigint,text)"));
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
@@ -702,7 +713,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   if (Zastany >= Poziom) return;
   const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
   const TStrefaSerwera Serwera = PoznajStrefeSerwera(Baza);
-  std::string Trzymana, Sesji, Powod;
+  std::string Trzymana, Sesji, Powod, ZmianaCzasu;
   bool TaSama = true;
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
@@ -719,14 +730,21 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
                              "interval '1 year', pg_catalog.now() + interval '1 year', interval '1 hour') t "
                              "where public.hlv_czas_w_strefie(public.hlv_strefa(), t) <> public.hlv_czas_w_strefie(" +
                              TxTools(Sesji).ToDBField() + ", t)) then 0 else 1 end as TaSama") == "1";
+    ZmianaCzasu = Wartosc(Baza, "select pg_catalog.current_setting('hlv.zmiana_czasu', true) as Minuty");
     Tr.Zatwierdz();
   } catch (const Exception& E) {
     Baza->ZglosKomunikat("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu " + IntToStr(Zastany) +
                          " do " + IntToStr(Poziom) + ": " + E.Message);
     throw EHLVDBError(1050, std::string(), &E);
   }
+  ZakonczZmianyCzasu(Baza);
   Baza->ZglosKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
                        IntToStr(Poziom));
+  if (!ZmianaCzasu.empty())
+    Baza->ZglosKomunikat("UWAGA: czas lokalny znaczników czasu bazy danych jest od tej aktualizacji odczytywany inaczej: "
+                         "przesunięty o " + (ZmianaCzasu[0] == '-' ? std::string() : "+") + ZmianaCzasu +
+                         " min względem dotychczasowego; eksport czyta zmiany zapisane wokół niej tak, że żadna nie "
+                         "przepada (część zostanie wysłana ponownie)");
   if (BezStrefy) {
     Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Trzymana);
   } else if (Sesji.empty()) {

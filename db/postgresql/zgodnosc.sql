@@ -4,6 +4,26 @@
 -- own, so every statement here must run again on what it made before, and
 -- on what an earlier release made. Raise the level with every change.
 
+-- How far the local time the stamps are written in stands from UTC, as the
+-- database's getdate() reads it before this script may change the reading,
+-- and when ("moment|minutes"), for the end of the script. Empty where there
+-- is no getdate() yet, or no zone held: that getdate() read each session's
+-- zone, the one the zone fixed below is taken from. Kept in the session,
+-- not the transaction, so a script run statement by statement outside one
+-- (psql) still has it at the end; a transaction that fails takes it back.
+do $$
+declare
+  przed text := '';
+begin
+  if pg_catalog.to_regprocedure('public.getdate()') is not null
+     and pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
+    przed := pg_catalog.concat(extract(epoch from pg_catalog.clock_timestamp()), '|',
+                               pg_catalog.round(extract(epoch from public.getdate()
+                                 operator(pg_catalog.-) pg_catalog.timezone('UTC', pg_catalog.clock_timestamp())) / 60));
+  end if;
+  perform pg_catalog.set_config('hlv.czas_przed', przed, false);
+end $$;
+
 -- The zone of the server's local time, fixed when the database is made: a
 -- session's own zone (a client's PGTZ, a data source's setting) moves
 -- neither the stamps written nor the bounds read against them. It is the
@@ -307,6 +327,75 @@ $$;
 grant execute on function hlv_oznacz_zapis_sekretem(bigint), hlv_zapis_zatwierdzony(bigint, text),
   hlv_usun_znaczniki_zapisu(bigint[], text[]) to public;
 
+-- Each change of the local time the stamps are written in that a run of
+-- this script made (a zone read anew): rows stamped in the earlier reading
+-- may lie above the later one's, or below it. The change begins with the
+-- moment the earlier reading was measured (no stamp of the new one comes
+-- earlier) and may end only after its commit (a transaction begun before
+-- that may stamp in the earlier reading all through): the end is set by a
+-- session that sees the change committed, unknown (null) until then.
+-- Kept, so changes of later runs add up.
+create table if not exists hlv_zmiana_czasu (
+  poczatek timestamptz not null,
+  koniec timestamptz,
+  roznica interval not null
+);
+revoke all on table hlv_zmiana_czasu from public;
+grant select on table hlv_zmiana_czasu to public;
+-- Gives the changes seen committed their end; any login may call it.
+create or replace function hlv_zakoncz_zmiany_czasu() returns void language sql volatile
+  security definer set search_path = pg_catalog, pg_temp as $$
+  update public.hlv_zmiana_czasu set koniec = pg_catalog.clock_timestamp() where koniec is null
+$$;
+grant execute on function hlv_zakoncz_zmiany_czasu() to public;
+
+-- Where a read must hold back for a transaction (or a statement) begun at
+-- the given moment: the local time of its start, lowered where a change of
+-- the reading ended after it moved the stamps forward, as it may stamp in
+-- the earlier reading.
+create or replace function hlv_granica_transakcji(od timestamptz) returns timestamp language sql stable as $$
+  select public.hlv_granica_lokalna(od) - coalesce(
+    (select pg_catalog.sum(greatest(z.roznica, interval '0')) from public.hlv_zmiana_czasu z
+      where coalesce(z.koniec, 'infinity') > od), interval '0')
+$$;
+
+-- The spans of local time that a change moving the stamps back left behind:
+-- a bound an earlier read took in the span (od, "do"] may lie above stamps
+-- written since in the later reading, which start at od. Widened by the
+-- later changes, either way, and by an hour where the clock went back
+-- before the change's end; a change not known ended reaches to now.
+create or replace function hlv_cofniecia_czasu() returns table (od timestamp, "do" timestamp) language sql stable as $$
+  select public.hlv_granica_lokalna(z.poczatek) - p.dalej,
+         public.hlv_czas_w_strefie(public.hlv_strefa(), coalesce(z.koniec, pg_catalog.clock_timestamp()))
+           - z.roznica + p.dalej + interval '1 hour'
+    from public.hlv_zmiana_czasu z
+    cross join lateral (select coalesce(pg_catalog.sum(greatest(y.roznica, -y.roznica)), interval '0') as dalej
+                          from public.hlv_zmiana_czasu y where y.poczatek > z.poczatek) p
+   where z.roznica < interval '0'
+$$;
+
+-- The change this run made, measured as at its start (no change where
+-- there was no reading before), recorded where there is one and left in
+-- hlv.zmiana_czasu (minutes, empty for none) for the rest of the
+-- transaction, for the program to say.
+do $$
+declare
+  przed text := coalesce(pg_catalog.current_setting('hlv.czas_przed', true), '');
+  minuty numeric;
+begin
+  perform pg_catalog.set_config('hlv.czas_przed', '', false);
+  if przed <> '' then
+    minuty := pg_catalog.round(extract(epoch from public.getdate()
+                operator(pg_catalog.-) pg_catalog.timezone('UTC', pg_catalog.clock_timestamp())) / 60)
+              - pg_catalog.split_part(przed, '|', 2)::numeric;
+  end if;
+  if minuty <> 0 then
+    insert into public.hlv_zmiana_czasu (poczatek, roznica)
+      values (pg_catalog.to_timestamp(pg_catalog.split_part(przed, '|', 1)::double precision), minuty * interval '1 minute');
+  end if;
+  perform pg_catalog.set_config('hlv.zmiana_czasu', case when minuty <> 0 then minuty::text else '' end, true);
+end $$;
+
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 7';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 8';

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,13 @@ class ZZapasowa {
   }
   // On the primary.
   void Wykonaj(const std::string& Sql) { Uruchom(Psql() + "-d hlv -c \"" + Sql + "\""); }
+  // A psql session on the primary, named Nazwa to the server, that runs each
+  // line written to it as it comes; pclose ends it once it ran them all.
+  std::unique_ptr<FILE, int (*)(FILE*)> Sesja(const std::string& Nazwa) {
+    FILE* P = popen(("PGAPPNAME=" + Nazwa + " " + Psql() + "-d hlv >'" + K() + "/" + Nazwa + ".out' 2>&1").c_str(), "w");
+    EXPECT_NE(P, nullptr);
+    return {P, pclose};
+  }
   void WykonajPlik(const std::string& Plik) { Uruchom(Psql() + "-d hlv -f '" + Plik + "'"); }
   // The first value the query gives on the standby (once promoted, the
   // server that takes the writes), empty where it fails.

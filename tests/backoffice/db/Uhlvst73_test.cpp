@@ -561,6 +561,55 @@ TEST_F(ZmianyStruktury73NaSerwerze, AZoneNamedAsAnAbbreviationKeepsItsSummerTime
   }
 }
 
+namespace {
+
+// The database, with product 4 and the structure made, as the level before
+// the zone file was read: every function
+// reads the zone as timezone() does (a name of an abbreviation as that
+// fixed offset), and the table of the reading's changes is not there yet.
+void NaPoziomieSzostym(ZZapasowa& S) {
+  S.Wykonaj("insert into Towar (TowId, Nazwa, Zmiana) values (4, 'Kawa', getdate())");
+  // The structure the program adds at its first connection, made first: a
+  // change of Towar would wait for the save.
+  {
+    THLVBazaDanych B(21, "7.3.117.371");
+    try {
+      B.PolaczBezOkna("Test", "ADMIN", true);
+    } catch (const EMException& E) {
+      FAIL() << E.ChainText();
+    }
+    B.Odlacz();
+  }
+  S.Wykonaj("drop function if exists hlv_granica_transakcji(timestamptz); drop function if exists "
+            "hlv_cofniecia_czasu(); drop function if exists hlv_zakoncz_zmiany_czasu(); drop table if exists "
+            "hlv_zmiana_czasu; "
+            "create or replace function hlv_czas_w_strefie(strefa text, chwila timestamptz) returns timestamp "
+            "language sql immutable as 'select timezone(strefa, chwila)'; create or replace function "
+            "hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 6'");
+}
+
+// A local time of the database as a day count, as the program holds it.
+TDateTime CzasZBazy(ZZapasowa& S, const std::string& Czas) {
+  return std::stod(S.NaGlownej("select extract(epoch from " + Czas + " - timestamp '1899-12-30') / 86400"));
+}
+
+// Waits, on the machine's steady clock, until the query on the primary gives "1".
+void CzekajNa(ZZapasowa& S, const std::string& Warunek) {
+  const auto Do = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (S.NaGlownej(Warunek) != "1") {
+    ASSERT_LT(std::chrono::steady_clock::now(), Do) << Warunek;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string UwagaOZmianieCzasu(const std::string& Minuty) {
+  return "UWAGA: czas lokalny znaczników czasu bazy danych jest od tej aktualizacji odczytywany inaczej: przesunięty "
+         "o " + Minuty + " min względem dotychczasowego; eksport czyta zmiany zapisane wokół niej tak, że żadna nie "
+         "przepada (część zostanie wysłana ponownie)";
+}
+
+}  // namespace
+
 // A database an earlier level brought up in such a zone (CET) is brought up
 // to the functions that keep its summer time. The bring-up's check of the
 // zone held against the one the server's sessions get reads both as the
@@ -580,10 +629,11 @@ TEST_F(ZmianyStruktury73NaSerwerze, ABringUpMendsTheStampsOfAZoneNamedAsAnAbbrev
     std::string Ustaw;
     std::vector<std::string> Oczekiwane;
   } Przypadki[] = {
-      {"the sessions in CET", "", {Zaktualizowano}},
+      {"the sessions in CET", "", {Zaktualizowano, UwagaOZmianieCzasu("+60")}},
       {"the sessions in a fixed +1", "alter database hlv set timezone = 'Etc/GMT-1'",
-       {Zaktualizowano, "UWAGA: znaczniki czasu bazy danych są w strefie czasowej CET, a sesje bazy bez ustawień "
-                        "klienta dostają strefę Etc/GMT-1; baza zachowuje strefę CET"}},
+       {Zaktualizowano, UwagaOZmianieCzasu("+60"),
+        "UWAGA: znaczniki czasu bazy danych są w strefie czasowej CET, a sesje bazy bez ustawień "
+            "klienta dostają strefę Etc/GMT-1; baza zachowuje strefę CET"}},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
@@ -605,6 +655,88 @@ TEST_F(ZmianyStruktury73NaSerwerze, ABringUpMendsTheStampsOfAZoneNamedAsAnAbbrev
     S.Wykonaj("alter database hlv reset timezone");
     EXPECT_EQ(MinutyOdUTC(S, "getdate()"), "120");
   }
+}
+
+// A save open while a copy of this release brings a database up from the
+// level that read CET as a fixed +1: in summer the save stamps an hour
+// behind the new reading, with the time it took before the bring-up. The
+// export's bound, read while it is open and after its commit, leaves its
+// rows in the read that follows the commit; the bring-up says the reading
+// moved. A zone whose reading stays (Europe/Warsaw) records no change.
+TEST_F(ZmianyStruktury73NaSerwerze, ASaveOpenAcrossABringUpThatMovesTheStampsForwardReachesTheNextRead) {
+  const std::string Schemat = HLV_SOURCE_DIR "/db/postgresql/schema.sql";
+  ZZapasowa S(Schemat);
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  const struct {
+    const char* Strefa;
+    const char* Uwaga;
+  } Przypadki[] = {{"CET", "+60"}, {"Europe/Warsaw", nullptr}};
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Strefa);
+    S.DopiszDoKonfiguracji(std::string("timezone = '") + P.Strefa + "'");
+    S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(7));
+    if (HasFatalFailure()) return;
+    S.Wykonaj("drop schema public cascade; create schema public");
+    S.WykonajPlik(Schemat);
+    NaPoziomieSzostym(S);
+    // The export's bound stored before the save began, in the old reading.
+    const TDateTime Poprzednia = CzasZBazy(S, "getdate()");
+    auto Zapis = S.Sesja("zapis_otwarty");
+    std::fputs("begin;\nupdate Towar set Nazwa = 'Kawa nowa', Zmiana = getdate() where TowId = 4;\n", Zapis.get());
+    std::fflush(Zapis.get());
+    CzekajNa(S, "select count(*) from pg_stat_activity where application_name = 'zapis_otwarty' and backend_xid is "
+                "not null and state = 'idle in transaction'");
+    if (HasFatalFailure()) return;
+    std::vector<std::string> Program;
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    Polacz();
+    const bool Uwaga = std::find(Program.begin(), Program.end(),
+                                 UwagaOZmianieCzasu(P.Uwaga ? P.Uwaga : "")) != Program.end();
+    EXPECT_EQ(Uwaga, P.Uwaga != nullptr) << ::testing::PrintToString(Program);
+    THLVStanGranicy Stan;
+    const TDateTime Otwarty = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    std::fputs("commit;\n", Zapis.get());
+    ASSERT_EQ(pclose(Zapis.release()), 0);
+    const TDateTime Granica = B->PobierzGraniceZmian(Otwarty, &Stan);
+    const TDateTime Zmiana = CzasZBazy(S, "(select Zmiana from Towar where TowId = 4)");
+    EXPECT_GE(Zmiana, Stan.Od) << "the save's stamp lies below where the read after its commit starts";
+    EXPECT_LE(Zmiana, Granica);
+    B->Odlacz();
+    B.reset();
+  }
+}
+
+// Where the new reading is behind the old (EST the abbreviation of the
+// Australia set, +10, against the zone file's -5), a save right after the
+// bring-up stamps below the export's bound stored before it: the next read
+// starts low enough to take it, and the bring-up says the reading moved
+// back.
+TEST_F(ZmianyStruktury73NaSerwerze, ASaveAfterABringUpThatMovesTheStampsBackReachesTheNextRead) {
+  ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql",
+              "timezone = 'EST'\ntimezone_abbreviations = 'Australia'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  NaPoziomieSzostym(S);
+  ASSERT_EQ(S.NaGlownej("select round(extract(epoch from getdate() - timezone('UTC', now())) / 3600)"), "10");
+  const TDateTime Poprzednia = CzasZBazy(S, "getdate()");
+  std::vector<std::string> Program;
+  B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+  Polacz();
+  EXPECT_NE(std::find(Program.begin(), Program.end(), UwagaOZmianieCzasu("-900")), Program.end())
+      << ::testing::PrintToString(Program);
+  S.Wykonaj("update Towar set Nazwa = 'Kawa nowa', Zmiana = getdate() where TowId = 4");
+  THLVStanGranicy Stan;
+  const TDateTime Granica = B->PobierzGraniceZmian(Poprzednia, &Stan);
+  const TDateTime Zmiana = CzasZBazy(S, "(select Zmiana from Towar where TowId = 4)");
+  EXPECT_GE(Zmiana, Stan.Od) << "the save's stamp lies below where the read after it starts";
+  EXPECT_LE(Zmiana, Granica);
+  // A read whose previous bound was taken after the change, in the new
+  // reading, starts where that bound was.
+  const TDateTime Nastepna = B->PobierzGraniceZmian(Granica, &Stan);
+  EXPECT_GE(Nastepna, Granica);
+  EXPECT_LT(Granica - Stan.Od, 1.0 / 24) << "a bound taken after the change is lowered no further than its start";
 }
 
 namespace {
