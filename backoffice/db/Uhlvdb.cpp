@@ -994,7 +994,7 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, bo
 //   takes its id and times anew, as any other.
 // - Stamps written by another program (a literal time, the other engines'
 //   margin): not covered.
-TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan) {
+TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan, TDateTime* Od) {
   // A query of its own: the product buffer asks this from its loading thread.
   const bool Zachowany = Stan != nullptr;
   THLVStanGranicy Wlasny;
@@ -1015,6 +1015,7 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
     const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - Ms;
     Q.Close();
     S.Od = Poprzednia;
+    if (Od != nullptr) *Od = S.Od;
     return Granica;
   }
   const TDateTime Teraz = Q.FieldByName("Teraz")->GetAsDateTime();
@@ -1069,6 +1070,7 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   S.Nieznane = std::move(Nieznane);
   S.Nieznany = false;
   Q.Close();
+  if (Od != nullptr) *Od = S.Od;
   return Granica;
 }
 

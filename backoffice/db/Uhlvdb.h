@@ -203,7 +203,8 @@ class THLVBazaDanych : public TObject {
   // have left stamps below the local times earlier reads took, those are
   // lowered (Stan->Od among them); a transaction open since before such a
   // change is held back in the lower of the two readings.
-  TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
+  // Od, for a caller without Stan: where its read must start (Stan->Od).
+  TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr, TDateTime* Od = nullptr);
   // ZmianyCzasu: the database keeps the changes of the reading (one no copy
   // of this release brought up does not).
   static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, bool ZmianyCzasu = true);

@@ -17,6 +17,8 @@ declare
 begin
   if pg_catalog.to_regprocedure('public.getdate()') is not null
      and pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
+    -- The reading now, not a time this transaction kept from before.
+    perform pg_catalog.set_config('hlv.czas_transakcji', '', true);
     przed := pg_catalog.concat(extract(epoch from pg_catalog.clock_timestamp()), '|',
                                pg_catalog.round(extract(epoch from public.getdate()
                                  operator(pg_catalog.-) pg_catalog.timezone('UTC', pg_catalog.clock_timestamp())) / 60));
@@ -342,11 +344,17 @@ create table if not exists hlv_zmiana_czasu (
 );
 revoke all on table hlv_zmiana_czasu from public;
 grant select on table hlv_zmiana_czasu to public;
--- Gives the changes seen committed their end; any login may call it.
-create or replace function hlv_zakoncz_zmiany_czasu() returns void language sql volatile
+-- Gives the changes seen committed their end; any login may call it, in a
+-- read-only transaction too (which leaves them to a later session), and
+-- where none waits it writes nothing.
+create or replace function hlv_zakoncz_zmiany_czasu() returns void language plpgsql volatile
   security definer set search_path = pg_catalog, pg_temp as $$
-  update public.hlv_zmiana_czasu set koniec = pg_catalog.clock_timestamp() where koniec is null
-$$;
+begin
+  if pg_catalog.current_setting('transaction_read_only') = 'off'
+     and exists (select from public.hlv_zmiana_czasu where koniec is null) then
+    update public.hlv_zmiana_czasu set koniec = pg_catalog.clock_timestamp() where koniec is null;
+  end if;
+end $$;
 grant execute on function hlv_zakoncz_zmiany_czasu() to public;
 
 -- Where a read must hold back for a transaction (or a statement) begun at
@@ -385,6 +393,7 @@ declare
 begin
   perform pg_catalog.set_config('hlv.czas_przed', '', false);
   if przed <> '' then
+    perform pg_catalog.set_config('hlv.czas_transakcji', '', true);
     minuty := pg_catalog.round(extract(epoch from public.getdate()
                 operator(pg_catalog.-) pg_catalog.timezone('UTC', pg_catalog.clock_timestamp())) / 60)
               - pg_catalog.split_part(przed, '|', 2)::numeric;

@@ -338,8 +338,11 @@ THLVKsztaltSQLBufora THLVBuforTowarow::KsztaltSQL() {
 void THLVBuforTowarow::UstalCzasAktualizacji() {
   // Not the server's bare time: a save still open now commits its rows with
   // an earlier change time, and the next refresh must take them.
-  const TDateTime Granica = FBaza->PobierzGraniceZmian(FCzasAktualizacji);
-  FPoprzedniCzasAktualizacji = FCzasAktualizacji;
+  // The refresh reads from the previous bound, or from below it where a
+  // change of the stamps' reading moved them back since.
+  TDateTime Od = FCzasAktualizacji;
+  const TDateTime Granica = FBaza->PobierzGraniceZmian(FCzasAktualizacji, nullptr, &Od);
+  FPoprzedniCzasAktualizacji = Od;
   FCzasAktualizacji = Granica;
 }
 
