@@ -42,8 +42,12 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-job -- bash -c 'cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null && cmake --build "$1" -j "$(nproc)"' \
-  build "$build"
+# The compilers' temporary files in the build folder: a compiler killed
+# leaves them there, not in /tmp. (The later jobs' temporary folder is the
+# services'.)
+mkdir -p "$build/tmp"
+TMPDIR=$build/tmp job -- bash -c \
+  'cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null && cmake --build "$1" -j "$(nproc)"' build "$build"
 job_wait "$job_pid"
 stage "built"
 
