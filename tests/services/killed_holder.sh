@@ -84,16 +84,16 @@ for c in "${cases[@]}"; do
     TMPDIR=$work exec setsid bash -c "$holder_script" holder "$root" "$svc" "$work/never" "$stage" "$pids"
   }
   holder=$HOLDER_PID
-  said= left=
-  read -r -t 300 -u "${HOLDER[0]}" said left || true
+  said="" temp_folder=""
+  read -r -t 300 -u "${HOLDER[0]}" said temp_folder || true
   [ "$said" = started ] || fail "$c: the holder did not start"
   tree=$(tree_pids "${files[@]}") || fail "$c: the jobs did not start their trees"
   read -r -a tree <<<"${tree//$'\n'/ }"
   servers=()
   if [ "$stage" = testing ]; then
-    case $left in
+    case $temp_folder in
       "$svc"/*) ;;
-      *) fail "$c: a test's temporary folder $left lies outside the services' folder" ;;
+      *) fail "$c: a test's temporary folder $temp_folder lies outside the services' folder" ;;
     esac
     servers=("$(head -1 "$svc/pg/data/postmaster.pid")" "$(cat "$svc/ftp.pid")")
   fi
