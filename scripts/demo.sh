@@ -18,9 +18,11 @@
 # HLV_DEMO_WAIT sets how many seconds each step may wait for the program: the
 # export, the stored order, the confirmation (default 180; the export runs
 # every minute, the import every two minutes).
-# The demo writes only in its own /tmp/hlv-demo.* folder, the program's log
-# included: it runs the program through a link there, as the log goes beside
-# the program file.
+# The demo writes only in its own folder, the program's log included: it runs
+# the program through a link there, as the log goes beside the program file.
+# The whole demo's folder is /tmp/hlv-demo.*, the short form's hlv-demo.* in
+# the temporary folder (TMPDIR, which the test environment keeps in its own
+# folder).
 
 # The HLV_TEST_* variables come from the services' env.sh.
 # shellcheck disable=SC2153
@@ -54,8 +56,21 @@ if [ ! -x "$exe" ]; then
   exit 1
 fi
 
-work=$(mktemp -d /tmp/hlv-demo.XXXXXX)
+temp=/tmp
+[ $short -eq 0 ] || temp=${TMPDIR:-/tmp}
+work=$(mktemp -d "$temp/hlv-demo.XXXXXX")
 chmod 755 "$work"
+# The program and the services started here end with this script however it
+# ends, killed alone or with its process group included (the program runs in
+# a session of its own): a watch stops them once this line, which only the
+# script holds, closes, and takes the short form's folder away. Those it
+# starts get no copy.
+ends="pid=\$(cat '$work/program.pid' 2>/dev/null) && /bin/kill -s KILL -- \"-\$pid\" 2>/dev/null;
+  bash '$root/scripts/services.sh' stop '$work/svc'"
+[ $short -eq 0 ] || ends+="; rm -rf '$work'"
+exec {life}> >(exec sh scripts/when-run-ends.sh sh -c "$ends")
+# The watch has started (it returns at once, leaving it running).
+wait $!
 own_services=0
 db=hlvdemo_$$
 pid=
@@ -90,6 +105,9 @@ cleanup() {
     echo "== the demo's folders (exchange, archive, state, the files received) and the program's log stay in" \
       "$work; rm -rf $work removes them"
   fi
+  # Stopped here: the watch has nothing left to do (and may be gone).
+  trap '' PIPE
+  echo stopped >&"$life" || true
   exit $status
 }
 trap cleanup EXIT
@@ -102,7 +120,7 @@ trap 'echo "demo: stopped at line $LINENO of scripts/demo.sh: $BASH_COMMAND (exi
 if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
   # Ours from the start: a start that fails midway leaves them to stop too.
   own_services=1
-  bash scripts/services.sh start "$work/svc"
+  bash scripts/services.sh start "$work/svc" {life}>&-
   # shellcheck disable=SC1091
   source "$work/svc/env.sh"
   say "services started in $work/svc"
@@ -144,12 +162,18 @@ say "the shop's order file is on the FTP server: ftp://$HLV_TEST_FTP_HOST:$HLV_T
 
 # The program, unattended, in a process group of its own so that stopping it
 # stops whatever it started. The short form speeds up the program's clock
-# (its timers and sleeps with it) rather than waiting minutes for each cycle.
+# (its timers and sleeps with it) rather than waiting minutes for each cycle:
+# the clock library in the program itself, as the faketime wrapper would be a
+# parent that leaves its shared memory in /dev/shm when a signal ends it.
 log_from=0
 clock=()
-[ $short -eq 0 ] || clock=(faketime -m -f "+0 x20")
-QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$prog" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
+if [ $short -eq 1 ]; then
+  libfaketime=$(find /usr/lib -path '*/faketime/libfaketimeMT.so.1' -print -quit)
+  clock=(env "LD_PRELOAD=$libfaketime" "FAKETIME=+0 x20")
+fi
+QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$prog" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 {life}>&- &
 pid=$!
+echo "$pid" >"$work/program.pid"
 say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid), linked as $prog; its log: $log"
 
 show_log() { tail -c +"$((log_from + 1))" "$log" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r'; }

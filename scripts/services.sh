@@ -37,7 +37,8 @@ start() {
   # The temporary folder of whatever runs on these services: what a test
   # killed before its clean-up leaves goes with the services. Shared as /tmp
   # is (the test servers run as another user); its name short, so a test's
-  # socket paths still fit.
+  # socket paths still fit. HLV_TEST_TMPDIR keeps it for a test that moves
+  # TMPDIR elsewhere (tests/support/TestEnv.h).
   mkdir -m 1777 "$dir/t"
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
 
@@ -122,6 +123,7 @@ export HLV_TEST_FTP_ROOT='$dir/ftp'
 export HLV_TEST_FTP_LOG='$dir/ftp.log'
 export QT_QPA_PLATFORM=offscreen
 export TMPDIR='$dir/t'
+export HLV_TEST_TMPDIR='$dir/t'
 ENV
 }
 

@@ -26,15 +26,36 @@ bash scripts/install-deps.sh
 echo "== $(df -h --output=avail "$root" | tail -1 | tr -d ' ') free on the build's disk"
 stage "dependencies checked"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# The build, the suite and the thread job run as jobs (scripts/jobs.sh): each
+# ends with this script however it ends, killed alone included, with all it
+# started, its own sessions included (a test's servers, the demo's program).
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
+svc=
+# Stopped, the script ends its jobs before the services they use.
+end_run() {
+  end_jobs
+  if [ -n "$svc" ]; then bash scripts/services.sh stop "$svc"; fi
+}
+trap end_run EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The compilers' temporary files in the build folder: a compiler killed
+# leaves them there, not in /tmp. (The later jobs' temporary folder is the
+# services'.)
+mkdir -p "$build/tmp"
+TMPDIR=$build/tmp job -- bash -c \
+  'cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null && cmake --build "$1" -j "$(nproc)"' build "$build"
+job_wait "$job_pid"
 stage "built"
 
 svc=$(mktemp -d /tmp/hlv-services.XXXXXX)
-trap 'bash scripts/services.sh stop "$svc"' EXIT
 # The services end with this script however it ends, a kill included: a
 # watch outside its process group and tree stops them once this line, which
-# only the script holds, closes. The servers and the long jobs get no copy.
+# only the script and its jobs hold, closes: after the jobs' trees have gone.
+# The servers and the jobs' commands get no copy.
 exec {life}> >(exec bash scripts/services.sh watch "$svc")
 # The watch has started (it returns at once, leaving it running).
 wait $!
@@ -56,9 +77,7 @@ status=0
 # own is not held back by the compiler.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
 tsan_log=$svc/tsan.log
-# It and the suite end with this script however it ends, killed alone
-# included (a test's own servers end with that test).
-setpriv --pdeathsig KILL bash -c '
+job --hold "$life" -- bash -c '
   set -e
   tree=$1
   shift
@@ -68,8 +87,8 @@ setpriv --pdeathsig KILL bash -c '
   for t in "$@"; do
     TSAN_OPTIONS=halt_on_error=1 "$tree/tests/$t" || status=$?
   done
-  exit $status' tsan "$build-tsan" "${tsan_tests[@]}" {life}>&- >"$tsan_log" 2>&1 &
-tsan_pid=$!
+  exit $status' tsan "$build-tsan" "${tsan_tests[@]}" >"$tsan_log" 2>&1
+tsan_pid=$job_pid
 
 # Four tests a core and two more, eighteen at most (the database server's
 # connections): most of a test's time is spent waiting on the database
@@ -78,10 +97,11 @@ tsan_pid=$!
 # start first (tests/LongTests.cmake).
 jobs=$(( $(nproc) * 4 + 2 ))
 (( jobs <= 18 )) || jobs=18
-setpriv --pdeathsig KILL ctest --test-dir "$build" --output-on-failure -j "$jobs" {life}>&- || status=$?
+job --hold "$life" -- ctest --test-dir "$build" --output-on-failure -j "$jobs"
+job_wait "$job_pid" || status=$?
 stage "tests run"
 tsan_status=0
-wait "$tsan_pid" || tsan_status=$?
+job_wait "$tsan_pid" || tsan_status=$?
 cat "$tsan_log"
 [ "$tsan_status" -eq 0 ] || status=$tsan_status
 stage "thread tests run (built and run beside the suite)"

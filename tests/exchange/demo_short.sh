@@ -7,7 +7,9 @@
 set -euo pipefail
 program=${1:?usage: demo_short.sh PROGRAM}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$(mktemp -d /tmp/hlv-demo-build.XXXXXX)
+# In the temporary folder, as the demo's own: in the test environment's
+# folder, so a demo killed before its clean-up leaves nothing outside it.
+build=$(mktemp -d "${TMPDIR:-/tmp}/hlv-demo-build.XXXXXX")
 trap 'rm -rf "$build"' EXIT
 
 status=0

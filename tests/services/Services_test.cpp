@@ -92,8 +92,10 @@ TEST(Database, AConnectionLeavesNoDriverLog) {
 }
 
 // A folder for sockets leaves room for a socket's name whatever the length
-// of the temporary folder.
+// of the temporary folder, and lies in the run's temporary folder (the
+// services'): a test killed before its clean-up leaves nothing outside it.
 TEST(Folders, AFolderForSocketsLeavesRoomForTheirNames) {
+  const std::string run = std::filesystem::temp_directory_path().string();
   hlvtest::TempDir longParent;
   std::string deep = longParent.Path();
   while (deep.size() < 110) {
@@ -108,6 +110,7 @@ TEST(Folders, AFolderForSocketsLeavesRoomForTheirNames) {
     struct stat st {};
     ASSERT_EQ(stat(forSockets.Path().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(forSockets.Path().rfind(run + "/", 0), 0u) << forSockets.Path();
     // Where the room is there, it is made in the temporary folder as any other.
     if (temp.size() + 60 < sizeof(sockaddr_un::sun_path)) {
       EXPECT_EQ(forSockets.Path().rfind(temp + "/", 0), 0u);

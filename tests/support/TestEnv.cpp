@@ -75,9 +75,25 @@ TempDir::TempDir() : path_(MadeFolder(std::filesystem::temp_directory_path())) {
 
 TempDir::TempDir(size_t Room) {
   constexpr size_t SocketPath = sizeof(sockaddr_un::sun_path) - 1;
+  const auto fits = [&](const std::filesystem::path &parent) {
+    return (parent / "hlvtest.XXXXXX").string().size() + 1 + Room <= SocketPath;
+  };
   const std::filesystem::path temp = std::filesystem::temp_directory_path();
-  const bool fits = (temp / "hlvtest.XXXXXX").string().size() + 1 + Room <= SocketPath;
-  path_ = MadeFolder(fits ? temp : std::filesystem::path("/tmp"));
+  if (fits(temp)) {
+    path_ = MadeFolder(temp);
+    return;
+  }
+  // The run's own temporary folder, short by design, where the services give
+  // one: a folder left by a killed test goes with them.
+  const char *run = std::getenv("HLV_TEST_TMPDIR");
+  if (run == nullptr || *run == '\0') {
+    path_ = MadeFolder("/tmp");
+    return;
+  }
+  if (!fits(run))
+    throw std::runtime_error(std::string("the test run's temporary folder ") + run + " leaves no room for " +
+                             std::to_string(Room) + " bytes of socket names");
+  path_ = MadeFolder(run);
 }
 
 TempDir::~TempDir() {

@@ -42,7 +42,8 @@ public:
   TempDir();
   // One whose path leaves Room bytes for the names inside it within a Unix
   // socket's path (107 bytes): in the temporary folder when that is short
-  // enough, else in /tmp.
+  // enough, else in the test run's own (HLV_TEST_TMPDIR, which the services
+  // set; /tmp without them).
   explicit TempDir(size_t Room);
   ~TempDir();
   TempDir(const TempDir &) = delete;

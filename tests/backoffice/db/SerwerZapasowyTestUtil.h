@@ -259,7 +259,9 @@ class ZZapasowa {
     const std::string Tekst((std::istreambuf_iterator<char>(We)), std::istreambuf_iterator<char>());
     return Tekst.size() > 2000 ? Tekst.substr(Tekst.size() - 2000) : Tekst;
   }
-  TempDir Dir;
+  // Room for the standby's socket, "zs/.s.PGSQL.5432", whatever the length
+  // of the temporary folder.
+  TempDir Dir{24};
   // A run killed before the destructor leaves neither server nor folder.
   WhenTheRunEnds Sprzatanie{Zatrzymaj("/z") + "; " + Zatrzymaj("/g") + "; rm -rf '" + K() + "'"};
   std::string OpcjeGlownego;

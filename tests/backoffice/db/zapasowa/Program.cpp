@@ -1,13 +1,14 @@
 // A test that starts a primary server and its standby of its own, as the
 // tests of a program on a standby do, and then runs until it is ended: the
 // test a time-out ends with its servers running. Once both run it writes
-// their folder and process numbers to the file named, then says "servers
-// started" on its output.
+// their folder and process numbers and the test program's own folder to the
+// file named, then says "servers started" on its output.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,7 +34,8 @@ TEST(PrzebiegZSerwerami, TrwaDoKonca) {
   const std::string K = std::filesystem::path(S.KatalogGlownego()).parent_path().string();
   std::ofstream(Powiedziane) << K << "\n"
                              << PierwszaLinia(K + "/g/postmaster.pid") << " " << PierwszaLinia(K + "/z/postmaster.pid")
-                             << "\n";
+                             << "\n"
+                             << std::getenv("HLV_TEST_FOLDERS") << "\n";
   std::printf("servers started\n");
   std::fflush(stdout);
   for (;;) pause();
