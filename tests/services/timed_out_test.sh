@@ -43,7 +43,7 @@ long=$work/a-temporary-folder-whose-name-leaves-no-room-for-a-socket-name-inside
 mkdir "$long"
 status=0
 TMPDIR=$long ctest --test-dir "$work" --output-on-failure >"$work/ctest.out" 2>&1 || status=$?
-[ -f "$work/said" ] && { read -r folder; read -r -a servers; read -r own; } <"$work/said"
+[ -f "$work/said" ] && { read -r folder; read -r -a servers; read -r own || true; } <"$work/said"
 if [ $status -eq 0 ] || ! grep -q "(Timeout)" "$work/ctest.out" || [ ${#servers[@]} -ne 2 ]; then
   fail "the test was not ended at its time-out with its servers running; ctest said:
 $(cat "$work/ctest.out")"

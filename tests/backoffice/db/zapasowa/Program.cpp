@@ -32,10 +32,13 @@ TEST(PrzebiegZSerwerami, TrwaDoKonca) {
   S.UruchomZapasowa();
   ASSERT_FALSE(HasFatalFailure());
   const std::string K = std::filesystem::path(S.KatalogGlownego()).parent_path().string();
+  // The program's private folders (linked in, as every test program's).
+  const char* Wlasny = std::getenv("HLV_TEST_FOLDERS");
+  ASSERT_NE(Wlasny, nullptr);
   std::ofstream(Powiedziane) << K << "\n"
                              << PierwszaLinia(K + "/g/postmaster.pid") << " " << PierwszaLinia(K + "/z/postmaster.pid")
                              << "\n"
-                             << std::getenv("HLV_TEST_FOLDERS") << "\n";
+                             << Wlasny << "\n";
   std::printf("servers started\n");
   std::fflush(stdout);
   for (;;) pause();
