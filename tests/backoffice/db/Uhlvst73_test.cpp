@@ -732,6 +732,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, ASaveAfterABringUpThatMovesTheStampsBackReac
   const TDateTime Zmiana = CzasZBazy(S, "(select Zmiana from Towar where TowId = 4)");
   EXPECT_GE(Zmiana, Stan.Od) << "the save's stamp lies below where the read after it starts";
   EXPECT_LE(Zmiana, Granica);
+  // A caller that keeps no state (the product buffer) starts as low.
+  TDateTime BezStanu = Poprzednia;
+  B->PobierzGraniceZmian(Poprzednia, nullptr, &BezStanu);
+  EXPECT_GE(Zmiana, BezStanu) << "the save's stamp lies below where a stateless read after it starts";
   // A read whose previous bound was taken after the change, in the new
   // reading, starts where that bound was.
   const TDateTime Nastepna = B->PobierzGraniceZmian(Granica, &Stan);
