@@ -16,6 +16,7 @@ foreach(test_cost IN ITEMS
     "NaPulpicie.F1InTheLogInWindowListsItsCommandsPaintedAndTakesTheKeys=11"
     "NaPulpicie.ACancelAtTheLogInIsNoFailedLogIn=11"
     "ZmianyStruktury73Kopie.TwoCopiesStartedTogetherOnAFreshDatabaseBothConnect=48"
+    "ZmianyStruktury73NaSerwerze.SavesAtRandomMomentsAcrossABringUpAllReachTheExport=20"
     "ZmianyStruktury73Kopie.ACopyThatFindsTheRecordTableMadeByAnotherWhileItWaitedConnects=10"
     "ZmianyStruktury73NaSerwerze.AStandbyOfAnOldOrCurrentDatabaseIsConnectedToAndRead=21"
     "ZmianyStruktury73NaSerwerze.AStandbyOfADatabaseWithChangesToMakeRefusesTheConnectionSayingWhy=16"

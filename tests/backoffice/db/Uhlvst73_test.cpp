@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <chrono>
 #include <functional>
@@ -706,6 +707,92 @@ TEST_F(ZmianyStruktury73NaSerwerze, ASaveOpenAcrossABringUpThatMovesTheStampsFor
     B->Odlacz();
     B.reset();
   }
+}
+
+// Saves of four writers, each transaction open for a random while, go on
+// while a copy of this release brings the database up at a random moment
+// (CET in summer: the stamps move an hour forward); from then on its export
+// reads the bound and the rows changed since, as a cycle does, starting from
+// the bound the previous release stored before the run. Every save reaches a
+// read. Each round has a database of
+// its own; the run lasts HLV_RACE_SECONDS (10 by default), HLV_RACE_SEED
+// repeats its random choices (not the server's timing).
+TEST_F(ZmianyStruktury73NaSerwerze, SavesAtRandomMomentsAcrossABringUpAllReachTheExport) {
+  const char* Z = std::getenv("HLV_RACE_SEED");
+  const unsigned Ziarno = Z && *Z ? static_cast<unsigned>(std::stoul(Z)) : std::random_device()();
+  const char* C = std::getenv("HLV_RACE_SECONDS");
+  const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(C && *C ? std::stoul(C) : 10);
+  std::cout << "HLV_RACE_SEED=" << Ziarno << std::endl;
+  std::mt19937_64 Los(Ziarno);
+  auto Liczba = [&](int Od, int Do) { return std::uniform_int_distribution<int>(Od, Do)(Los); };
+  auto Sen = [&](int MaksMs) { return "select pg_sleep(" + std::to_string(Liczba(0, MaksMs) / 1000.0) + ");\n"; };
+  const std::string Schemat = HLV_SOURCE_DIR "/db/postgresql/schema.sql";
+  ZZapasowa S(Schemat);
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  S.DopiszDoKonfiguracji("timezone = 'CET'");
+  S.UruchomPonownieGlownyZZegarem(PrzesuniecieZegaraDo(7));
+  if (HasFatalFailure()) return;
+  // Each statement writes a row of its own: a version a later save of the
+  // row would hide is never the one checked.
+  constexpr int Pisarze = 4, Transakcje = 4, Wiersze = Transakcje * 2;
+  int Runda = 0;
+  do {
+    SCOPED_TRACE("round " + std::to_string(++Runda));
+    S.Wykonaj("drop schema public cascade; create schema public");
+    S.WykonajPlik(Schemat);
+    NaPoziomieSzostym(S);
+    if (HasFatalFailure()) return;
+    S.Wykonaj("insert into Towar (TowId, Nazwa) select g, '0' from generate_series(100, " +
+              std::to_string(100 + Pisarze * Wiersze - 1) + ") g");
+    // The previous release's bound, stored before any save of the run.
+    const TDateTime Poprzednia = CzasZBazy(S, "getdate()");
+    // Each writer's transactions, written to its session at once: the
+    // server runs them in turn, idle between statements for random whiles.
+    std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> Sesje;
+    for (int P = 0; P < Pisarze; ++P) {
+      std::string Skrypt;
+      for (int T = 0; T < Transakcje; ++T) {
+        Skrypt += "begin;\n";
+        for (int I = Liczba(1, 2); I > 0; --I)
+          Skrypt += "update Towar set Nazwa = '1', Zmiana = getdate() where TowId = " +
+                    std::to_string(100 + P * Wiersze + T * 2 + I - 1) + ";\n" + Sen(1500);
+        Skrypt += "commit;\n" + Sen(100);
+      }
+      Skrypt += "\\q\n";  // its session ends with its work
+      Sesje.push_back(S.Sesja("pisarz" + std::to_string(P)));
+      std::fputs(Skrypt.c_str(), Sesje.back().get());
+      std::fflush(Sesje.back().get());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(Liczba(0, 2500)));
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    // The export's cycles: the bound, then the rows saved since where the
+    // bound read says the read starts.
+    std::set<int> Zwrocone;
+    THLVStanGranicy Stan;
+    TDateTime Granica = Poprzednia;
+    auto Cykl = [&] {
+      Granica = B->PobierzGraniceZmian(Granica, &Stan);
+      char Ms[64];
+      std::snprintf(Ms, sizeof Ms, "%.3f", static_cast<double>(Stan.Od) * MSecsPerDay);
+      std::istringstream Wiersz(S.NaGlownej("select string_agg(TowId::text, ' ') from Towar where Nazwa = '1' and "
+                                            "Zmiana >= timestamp '1899-12-30' + interval '1 millisecond' * " +
+                                            std::string(Ms)));
+      for (int Id = 0; Wiersz >> Id;) Zwrocone.insert(Id);
+    };
+    auto Trwaja = [&] {
+      return S.NaGlownej("select count(*) from pg_stat_activity where application_name like 'pisarz%'") != "0";
+    };
+    while (Trwaja()) Cykl();
+    for (auto& Sesja : Sesje) ASSERT_EQ(pclose(Sesja.release()), 0);
+    Cykl();
+    B->Odlacz();
+    std::istringstream Zapisane(S.NaGlownej("select string_agg(TowId::text, ' ') from Towar where Nazwa = '1'"));
+    for (int Id = 0; Zapisane >> Id;)
+      EXPECT_TRUE(Zwrocone.contains(Id)) << "the save of row " << Id << " reached no read (HLV_RACE_SEED=" << Ziarno
+                                         << ")";
+  } while (std::chrono::steady_clock::now() < Koniec && !HasFailure());
 }
 
 // Where the new reading is behind the old (EST the abbreviation of the
