@@ -1032,8 +1032,8 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   // a span a change of the reading moved back, where that span starts.
   auto Wczesniejsza = [&](TDateTime T) {
     TDateTime W = T;
-    for (const auto& [Od, Do] : Cofniecia)
-      if (T > Od && T <= Do) W = std::min(W, Od - Ms);
+    for (const auto& [Dolny, Gorny] : Cofniecia)
+      if (T > Dolny && T <= Gorny) W = std::min(W, Dolny - Ms);
     return W;
   };
   // Without what the previous read left, a transaction may have begun at

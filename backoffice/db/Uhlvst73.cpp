@@ -653,7 +653,8 @@ void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
   Baza->SetCzasZapisuWBazie(JestFunkcja(Baza, "hlv_czas_zapisu()"));
   Baza->SetZmianyCzasuWBazie(JestFunkcja(Baza, "hlv_granica_transakcji(timestamptz)"));
-  // One a crash left without its end after the commit.
+  // The end of a change this connection's bring-up committed just before,
+  // or one a crash left without it.
   ZakonczZmianyCzasu(Baza);
   Baza->SetZnacznikZapisuWBazie(JestFunkcja(Baza, "hlv_zapis_zatwierdzony(bigint,text)"));
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
@@ -737,7 +738,6 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
                          " do " + IntToStr(Poziom) + ": " + E.Message);
     throw EHLVDBError(1050, std::string(), &E);
   }
-  ZakonczZmianyCzasu(Baza);
   Baza->ZglosKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
                        IntToStr(Poziom));
   if (!ZmianaCzasu.empty())

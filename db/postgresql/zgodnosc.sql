@@ -346,13 +346,17 @@ revoke all on table hlv_zmiana_czasu from public;
 grant select on table hlv_zmiana_czasu to public;
 -- Gives the changes seen committed their end; any login may call it, in a
 -- read-only transaction too (which leaves them to a later session), and
--- where none waits it writes nothing.
+-- where none waits it writes nothing. A change another session is ending
+-- is passed over, not waited for: a login that calls it in a transaction
+-- it keeps open stops no connection (rolled back, the end stays unknown).
 create or replace function hlv_zakoncz_zmiany_czasu() returns void language plpgsql volatile
   security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if pg_catalog.current_setting('transaction_read_only') = 'off'
      and exists (select from public.hlv_zmiana_czasu where koniec is null) then
-    update public.hlv_zmiana_czasu set koniec = pg_catalog.clock_timestamp() where koniec is null;
+    update public.hlv_zmiana_czasu set koniec = pg_catalog.clock_timestamp()
+     where ctid = any (array(select z.ctid from public.hlv_zmiana_czasu z where z.koniec is null
+                              for update skip locked));
   end if;
 end $$;
 grant execute on function hlv_zakoncz_zmiany_czasu() to public;
