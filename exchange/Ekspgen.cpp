@@ -410,7 +410,7 @@ void SklIntEksporter::GenerujTowary() {
     SkIntHLVKonfig& K = *Konfiguracja;
     StanyWMagazynie Stany;
     PointerIndexIndex Promocje;
-    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100);
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100), Wylaczone(100);
     // A run that fails leaves nothing pending for the merge.
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
@@ -491,7 +491,8 @@ void SklIntEksporter::GenerujTowary() {
       L->FZmienioneOd = TDateTime(0.0);
       K.WymusEksportTowarow = false;
     }
-    if (L->FTrybListy == TrybPierwszy && static_cast<double>(L->FZmienioneOd) == 0.0) {
+    const bool OdPoczatku = static_cast<double>(L->FZmienioneOd) == 0.0;
+    if (L->FTrybListy == TrybPierwszy && OdPoczatku) {
       // The first pass's filter again (a run without state): its rows are
       // the current products.
       DoWyslania.AddSet(Aktualne);
@@ -502,9 +503,17 @@ void SklIntEksporter::GenerujTowary() {
         if (Usuniete.Contains(Id)) return;
         // Changed since, so read anew: a row that is back counts again.
         TowaryUsunieteZBazy.Remove(Id);
+        // Not current and not held by the shop: it was told deleted, and a
+        // change of it tells the shop nothing. A read from the beginning
+        // tells it again.
+        if (!OdPoczatku && !Aktualne.Contains(Id) && !TowaryWyslane.Contains(Id)) return;
         DoWyslania.Add(Id);
       });
     }
+    // What goes and is not current goes as deleted, so the shop holds no
+    // product the sent set leaves out (one read without its promotions).
+    for (int i = 0; i < DoWyslania.GetCount(); ++i)
+      if (!Aktualne.Contains(DoWyslania.GetValues(i))) DoUsuniecia.Add(DoWyslania.GetValues(i));
     // Given back before the stock and the records are read.
     L.reset();
 
@@ -535,16 +544,18 @@ void SklIntEksporter::GenerujTowary() {
             " towarów (w tym: " + IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
       TQelSetOfIntegers Usuwane(100);
       Usuwane.AddSet(DoUsuniecia);
-      Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia);
+      Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia, Wylaczone);
       Loguj("Zakończono generowanie danych towarów.");
       // What the formatter found gone it sent as deleted.
       for (int i = 0; i < DoUsuniecia.GetCount(); ++i)
         if (!Usuwane.Contains(DoUsuniecia.GetValues(i))) TowaryUsunieteZBazy.Add(DoUsuniecia.GetValues(i));
     }
     // The sent set changes only once the export file holding these is
-    // written: the cycle applies the two sets with its merge.
+    // written: the cycle applies the two sets with its merge. A record sent
+    // as deleted, for whatever reason, leaves its product out.
     TowaryWyslaneDodane.AddSet(DoWyslania);
     TowaryWyslaneUsuniete.AddSet(DoUsuniecia);
+    TowaryWyslaneUsuniete.AddSet(Wylaczone);
   });
 }
 

@@ -384,9 +384,12 @@ public:
   // The list module's rows are the contractors to write.
   virtual void DodajKontrahentow(TDmHLVListaKontrahentow& lista) = 0;
   // Products in doWyslania are written, those also in doUsuniecia as deletions.
-  // One whose row is gone is written as a deletion and added to doUsuniecia.
+  // One whose row is gone is written as a deletion and added to doUsuniecia;
+  // one whose row reads switched off is written as a deletion and added to
+  // wylaczone.
   virtual void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
-                           const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) = 0;
+                           const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
+                           TQelSetOfIntegers& wylaczone) = 0;
   virtual bool ZapiszPlikPotwierdzen(TStringList* pliki) = 0;
   virtual void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) = 0;
 };

@@ -1361,7 +1361,8 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
 }
 
 void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
-                             const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) {
+                             const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
+                             TQelSetOfIntegers& wylaczone) {
   const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(180);
   if (!grupaListy) return;
   FTowary = std::make_unique<TQXmlNode>();
@@ -1401,6 +1402,8 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
       // A row deleted outright while the product was still to be sent: the
       // shop hears of it as of any deletion, and the other products go on.
       if (!t.Istnieje && !usuwany) doUsuniecia.Add(t.Id);
+      // A row that reads switched off is written as a deletion too.
+      if (t.Istnieje && !t.Aktywny) wylaczone.Add(t.Id);
       DodajTowar(NastepnyRekord(lTowary, FTowary->GetName()), nazwa, uklad, t, usuwany, magazyny, stany, promocje);
       ZakonczRekord();
     }

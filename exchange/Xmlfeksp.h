@@ -125,7 +125,8 @@ public:
   void DodajArtykuly(const ListaDanych<DaneArtykulu>& lista) override;
   void DodajKontrahentow(TDmHLVListaKontrahentow& lista) override;
   void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
-                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) override;
+                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
+                   TQelSetOfIntegers& wylaczone) override;
   bool ZapiszPlikPotwierdzen(TStringList* pliki) override;
   void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) override;
 

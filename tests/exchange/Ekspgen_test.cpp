@@ -638,9 +638,16 @@ TEST_F(Towary, SentSetsAreThoseOfTwoNameSortedPassesOfTheList) {
     for (int Id : P.Wyslane)
       if (!Aktualne.Contains(Id)) DoUsuniecia.Add(Id);
     if (!P.BrakStanu) L->FTrybListy = 10;
-    L->FZmienioneOd = P.BrakStanu || P.Wymus ? TDateTime(0.0) : P.Od;
+    const bool OdPoczatku = P.BrakStanu || P.Wymus;
+    L->FZmienioneOd = OdPoczatku ? TDateTime(0.0) : P.Od;
     L->Odswiez();
-    L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+    // One neither current nor held goes only with a read from the beginning;
+    // whatever goes and is not current goes as deleted.
+    L->DlaKazdegoId([&](int Id) {
+      if (OdPoczatku || Aktualne.Contains(Id) || E->TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
+    });
+    for (int i = 0; i < DoWyslania.GetCount(); ++i)
+      if (!Aktualne.Contains(DoWyslania.GetValues(i))) DoUsuniecia.Add(DoWyslania.GetValues(i));
     DoWyslania.AddSet(DoUsuniecia);
 
     EXPECT_EQ(F->DoWyslania, Zbior(DoWyslania));

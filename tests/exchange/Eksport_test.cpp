@@ -1062,9 +1062,8 @@ TEST_F(Cykl, AProductTakenOutOfAPromotionIsToldItsEndOnce) {
     EXPECT_EQ(Konce(Ostatni(), "301"), P.Konce) << ::testing::PrintToString(Log);
     EXPECT_EQ(UwagiStanu(), P.Nieznany ? 1 : 0);
 
-    // Told once: not by the cycles after it (a read of all leaves the
-    // deletion of an inactive product it sent for the next), nor by a read
-    // from the beginning.
+    // Told once: not by the cycles after it, nor by a read from the
+    // beginning.
     for (const bool Od : {false, false, true}) {
       if (Od) S.W.Sql->Exec(Uszkodz);
       const size_t Ile = Eksporty().size();
@@ -1241,6 +1240,86 @@ INSTANTIATE_TEST_SUITE_P(
                (Teksty{"105 304 N", "105 305 N"}), Wszystkie},
         Powrot{"its state file lost", false, false, "", "", 101, Trzy, Wszystkie},
         Powrot{"its state file lost", true, false, "", "", 101, Trzy, Wszystkie}));
+
+// How a product told deleted (switched off) changes before it is switched
+// on again: one cycle for each change while it is off.
+struct Odejscie {
+  const char* Co;
+  bool Zawsze;                    // the running promotions always sent
+  std::vector<const char*> Poza;  // SQL: changes while it is off, a cycle each
+  bool WTrakcie;                  // switched off while its record is written
+  friend void PrintTo(const Odejscie& o, std::ostream* os) { *os << o.Co << (o.Zawsze ? ", always sent" : ""); }
+};
+
+struct CyklOdejscia : Cykl, ::testing::WithParamInterface<Odejscie> {};
+
+namespace {
+const char* const CenaTowaru = "update Towar set CenaDet = CenaDet + 1, Zmiana = getdate() where TowId = 101";
+// What a document's save writes for a line of 101.
+const char* const DokumentTowaru =
+    "update Istw set StanMag = StanMag + 5 where MagId = 1 and TowId = 101;"
+    "update Towar set Zmiana = getdate() where TowId = 101";
+const char* const WylaczTowar = "update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 101";
+}  // namespace
+
+// A product switched off is told deleted once and leaves what the shop holds
+// for good: changed while it is off (its price saved, its stock changed by a
+// document, which stamps it), it is not told again, and switched on it comes
+// back with every promotion not over, whatever the setting. So too where it
+// is switched off while the cycle sending it writes its record.
+TEST_P(CyklOdejscia, AProductToldDeletedStaysOutOfWhatTheShopHoldsHoweverOftenItChangesAndComesBackWhole) {
+  const Odejscie& P = GetParam();
+  K.EkspPromocjeZawsze = P.Zawsze;
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (304, 1, 'Lato', 1, getdate(), '2024-03-06', '2099-12-31'),"
+      " (305, 1, 'Zima', 1, getdate(), '2099-01-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) values"
+      " (304, 101, 1.49, 1.2, 1.3, 1.6), (305, 101, 1.99, 1.7, 1.8, 2.1)");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(PromocjeWStanie(), "101:301,304,305;102:301");
+
+  if (P.WTrakcie) {
+    // Sent for a change of its own, and switched off by another workstation
+    // after the cycle read it current.
+    S.W.Sql->Exec(CenaTowaru);
+    S.Wczesniej("/* Eksport - towary */", [&] { S.W.Sql->Exec(WylaczTowar); });
+  } else {
+    S.W.Sql->Exec(std::string(WylaczTowar) + (P.Poza.empty() ? std::string(";") + CenaTowaru : ""));
+  }
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"-101"});
+  EXPECT_EQ(Wyslane(), "102;103;105");
+  for (const char* Zmiana : P.Poza) {
+    S.W.Sql->Exec(Zmiana);
+    Odczekaj();
+    EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Idy(Ostatni(), "towary", "towar_id"));
+    EXPECT_EQ(Wyslane(), "102;103;105");
+  }
+
+  S.W.Sql->Exec("update Towar set Aktywny = 1, Zmiana = getdate() where TowId = 101");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
+  EXPECT_EQ(Konce(Ostatni(), ""), (Teksty{"101 301 N", "101 304 N", "101 305 N"}));
+  EXPECT_EQ(Wyslane(), "101;102;103;105");
+  EXPECT_EQ(PromocjeWStanie(), "101:301,304,305;102:301");
+  Odczekaj();
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sposoby, CyklOdejscia,
+    ::testing::Values(Odejscie{"its price saved", false, {CenaTowaru}, false},
+                      Odejscie{"its price saved", true, {CenaTowaru}, false},
+                      Odejscie{"its stock changed by a document", false, {DokumentTowaru}, false},
+                      Odejscie{"its stock changed by a document", true, {DokumentTowaru}, false},
+                      Odejscie{"changed twice, a cycle each", false, {DokumentTowaru, CenaTowaru}, false},
+                      Odejscie{"changed within the interval it was switched off in", false, {}, false},
+                      Odejscie{"switched off while its changed record is written", false, {}, true},
+                      Odejscie{"switched off while its changed record is written", true, {}, true}));
 
 // A promotion that is over needs no end told: the shop was sent its end
 // date. The state keeps a pair no longer than the promotion runs (dropped

@@ -127,7 +127,7 @@ public:
     }
   }
   void DodajTowary(TDmHLVWDWykazy&, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
-                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) override {
+                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia, TQelSetOfIntegers&) override {
     Wywolanie("DodajTowary");
     for (int i = 0; i < doWyslania.GetCount(); ++i) DoWyslania.push_back(doWyslania.GetValues(i));
     for (int i = 0; i < doUsuniecia.GetCount(); ++i) DoUsuniecia.push_back(doUsuniecia.GetValues(i));

@@ -765,7 +765,7 @@ protected:
   // The products 1-7 (5 was removed from the database), 4 and 5 deleted.
   std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog,
                      std::initializer_list<int> ids = {1, 2, 3, 4, 5, 6, 7}) {
-    TQelSetOfIntegers w(100), u(100);
+    TQelSetOfIntegers w(100), u(100), wyl(100);
     for (int id : ids) w.Add(id);
     u.Add(4);
     u.Add(5);
@@ -775,7 +775,7 @@ protected:
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     if (czytnik) x.CzytnikTowarow = czytnik;
-    x.DodajTowary(*M, w, Stany, Promocje, u);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
     EXPECT_TRUE(x.ZbudujDokument());
     TStringList pliki;
     EXPECT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -787,11 +787,11 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   XmlEksport x;
   x.Inicjuj(&Eksport, &Konfig, nullptr);
   Kontrahenci(x);
-  TQelSetOfIntegers w(100), u(100);
+  TQelSetOfIntegers w(100), u(100), wyl(100);
   for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
   u.Add(4);
   u.Add(5);
-  x.DodajTowary(*M, w, Stany, Promocje, u);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -804,7 +804,7 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   XmlEksport y;
   y.Inicjuj(&Eksport, &Konfig, nullptr);
   Kontrahenci(y);
-  y.DodajTowary(*M, w, Stany, Promocje, u);
+  y.DodajTowary(*M, w, Stany, Promocje, u, wyl);
   ASSERT_TRUE(y.ZbudujDokument());
   ASSERT_TRUE(y.ZapiszPlikEksportu(&pliki));
   const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
@@ -821,11 +821,11 @@ TEST_F(EksportNaBazie, WholeDocumentInLatin2MatchesTheGoldenFileByteForByte) {
   x.DodajDaneSklepu(Sklep());
   WszystkieListy(x);
   Kontrahenci(x);
-  TQelSetOfIntegers w(100), u(100);
+  TQelSetOfIntegers w(100), u(100), wyl(100);
   for (int id : {1, 2, 3, 4, 5, 6, 7, 100}) w.Add(id);
   u.Add(4);
   u.Add(5);
-  x.DodajTowary(*M, w, Stany, Promocje, u);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -913,7 +913,7 @@ TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
   for (int id = 1000; id < 6000; ++id) chciane.push_back(id);               // dense
   for (int id = 10000; id < 10000 + 300 * 50; id += 50) chciane.push_back(id);  // sparse
   for (int id = 40000; id < 40600; ++id) chciane.push_back(id);             // dense again
-  TQelSetOfIntegers w(100), u(100);
+  TQelSetOfIntegers w(100), u(100), wyl(100);
   for (int id : chciane) w.Add(id);
   std::vector<std::vector<int>> porcje;
   XmlEksport x;
@@ -926,7 +926,7 @@ TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
       towary.back().Id = id;
     }
   };
-  x.DodajTowary(*M, w, Stany, Promocje, u);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -964,13 +964,13 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasTo
   EXPECT_NE(rekord.find("\t\t\t\t<nazwa></nazwa>\r\n"), std::string::npos) << rekord;
   // Deleted outright while it was still to be sent (its promotion changed):
   // deleted all the same, and reported as such; the others go on.
-  TQelSetOfIntegers w(100), u(100);
+  TQelSetOfIntegers w(100), u(100), wyl(100);
   w.Add(1);
   w.Add(5);
   w.Add(6);
   XmlEksport x;
   x.Inicjuj(&Eksport, &Konfig, nullptr);
-  x.DodajTowary(*M, w, Stany, Promocje, u);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
   EXPECT_TRUE(u.Contains(5));
   EXPECT_EQ(u.GetCount(), 1);
   ASSERT_TRUE(x.ZbudujDokument());
@@ -984,15 +984,45 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasTo
   EXPECT_NE(drugi.find("\t\t\t\t<towar_id>6</towar_id>\r\n\t\t\t\t<kod>6</kod>\r\n"), std::string::npos);
 }
 
+// A product whose row reads switched off when its record is written (it was
+// switched off after the list that chose it was read) is written as deleted
+// and reported so, whether it was to be sent or to be deleted; the others
+// are not.
+TEST_F(EksportNaBazie, AProductWhoseRowReadsSwitchedOffIsWrittenAsDeletedAndReported) {
+  W.Sql->Exec("update Towar set Aktywny = 0 where TowId in (3, 6)");
+  TQelSetOfIntegers w(100), u(100), wyl(100);
+  for (int id : {1, 3, 6, 7}) w.Add(id);
+  u.Add(3);
+  XmlEksport x;
+  x.Inicjuj(&Eksport, &Konfig, nullptr);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  EXPECT_EQ(wyl.GetCount(), 2);
+  EXPECT_TRUE(wyl.Contains(3));
+  EXPECT_TRUE(wyl.Contains(6));
+  EXPECT_EQ(u.GetCount(), 1);
+  ASSERT_TRUE(x.ZbudujDokument());
+  TStringList pliki;
+  ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+  const std::string plik = Czytaj(pliki[0]);
+  for (const auto& [id, usun] : std::vector<std::pair<int, const char*>>{{1, "N"}, {3, "Y"}, {6, "Y"}, {7, "N"}}) {
+    const std::string rekord = "\t\t\t\t<towar_id>" + std::to_string(id) + "</towar_id>\r\n";
+    const size_t od = plik.find(rekord);
+    ASSERT_NE(od, std::string::npos) << id;
+    // Its own mark is the first after its id.
+    const std::string znak = std::string("\t\t\t\t<do_usuniecia>") + usun + "</do_usuniecia>\r\n";
+    EXPECT_EQ(plik.find("\t\t\t\t<do_usuniecia>", od), plik.find(znak, od)) << id;
+  }
+}
+
 TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOneIsDeleted) {
   const std::string temp = "exp_wyk_0001_20240507123456.";
   auto Niedokonczony = [&] { return Tymczasowe(Katalog.Path(), temp).size() == 1; };
-  TQelSetOfIntegers w(100), u(100);
+  TQelSetOfIntegers w(100), u(100), wyl(100);
   w.Add(1);
   {
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
-    x.DodajTowary(*M, w, Stany, Promocje, u);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
     EXPECT_TRUE(Niedokonczony());
     // The clock moves on before the document is closed.
     SetNowFunction([] { return kTeraz + 61.0 / 86400; });
@@ -1010,7 +1040,7 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
   {
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
-    x.DodajTowary(*M, w, Stany, Promocje, u);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
     EXPECT_TRUE(Niedokonczony());
   }
   // A run that ends before its file is whole leaves nothing to be sent.
