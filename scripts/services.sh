@@ -4,7 +4,13 @@
 #                           ODBC data source for it, an FTP server on 127.0.0.1,
 #                           a fresh cluster's folder for tests to copy, a
 #                           temporary folder (TMPDIR); writes
-#                           DIR/env.sh with the variables the tests read
+#                           DIR/env.sh with the variables the tests read;
+#                           refuses at once a DIR longer than 25 bytes, which
+#                           leaves a test program no room for its socket names
+#   services.sh start DIR --no-tests
+#                           the same for services no test program runs on
+#                           (the demo, a test of these scripts): DIR's length
+#                           is then bound by the servers' own sockets only
 #   services.sh stop DIR    stops both and removes DIR
 #   services.sh watch DIR   returns at once, leaving a watch that runs the
 #                           stop once its standard input ends: given the
@@ -15,6 +21,8 @@ set -euo pipefail
 
 cmd=${1:?usage: services.sh start|stop|watch DIR}
 dir=${2:?usage: services.sh start|stop|watch DIR}
+for_tests=1
+if [ "$cmd" = start ] && [ "${3:-}" = --no-tests ]; then for_tests=0; fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pgbin=/usr/lib/postgresql/15/bin
 dsn=hlvtest
@@ -30,7 +38,21 @@ as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# A test program keeps its sockets in a folder of the tests' temporary folder
+# (DIR/t/hlvtest.XXXXXX: TempDir in tests/support/TestEnv.cpp), with room for
+# 64 bytes of their names (tests/support/PrivateFolders.cpp), and a Unix
+# socket's path holds 107 bytes.
+in_dir=/t/hlvtest.XXXXXX
+longest_dir=$((107 - 64 - 1 - ${#in_dir}))
+
 start() {
+  local length
+  length=$(LC_ALL=C; echo ${#dir})
+  if [ $for_tests -eq 1 ] && [ "$length" -gt $longest_dir ]; then
+    echo "services: the folder $dir is $length bytes long; the tests' socket names leave room for" \
+      "one of $longest_dir at most (such as /tmp/hlv-services.XXXXXX)" >&2
+    exit 2
+  fi
   mkdir -p "$dir"
   chmod 755 "$dir"
   mkdir -p "$dir/pg" "$dir/ftp"
