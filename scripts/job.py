@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""job.py --of PID [--hold FD]... -- COMMAND [ARGUMENT...]
+"""job.py --of PID [--hold FD]... [--gentle SECONDS] -- COMMAND [ARGUMENT...]
 
 Runs COMMAND as a job whose whole tree ends with the process PID, its
 caller (it must be this script's parent), however the caller ends: killed
@@ -21,6 +21,11 @@ nothing of the tree is left.
 --hold FD: a descriptor (such as the services' life line) this script keeps
 open until the tree has ended, and which COMMAND does not get: whoever waits
 for its end waits for the job's tree too.
+
+--gentle SECONDS: ended by a signal, this script passes it first to the job's
+own process group (COMMAND's, unless it made another) and gives COMMAND up to
+SECONDS to end before the tree is killed, for a program that stops cleanly on
+SIGTERM.
 """
 import argparse
 import ctypes
@@ -111,10 +116,28 @@ def end_tree(me):
     reap()
 
 
+def stop_gently(me, child, signum, seconds):
+    # The group is this script's own (its number is this living script's),
+    # and COMMAND is its child, not yet reaped: neither number can have
+    # passed to another process.
+    os.killpg(me, signum)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == child:
+            return
+        if pid == 0:
+            time.sleep(0.05)
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.splitlines()[0])
     parser.add_argument("--of", type=int, required=True)
     parser.add_argument("--hold", type=int, action="append", default=[])
+    parser.add_argument("--gentle", type=float, default=0.0)
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     for signum in ENDING:
@@ -128,6 +151,8 @@ def main():
     for fd in args.hold:
         os.set_inheritable(fd, False)
     status = 1
+    child = None
+    ended_by = None
     try:
         # The caller ended before its end could signal this script.
         if os.getppid() != args.of:
@@ -140,14 +165,16 @@ def main():
                 code = os.waitstatus_to_exitcode(wait_status)
                 status = code if code >= 0 else 128 - code
                 break
-    except Ended:
-        pass
+    except Ended as e:
+        ended_by = e.args[0]
     except OSError as e:
         print(f"job: {args.command[0]}: {e.strerror}", file=sys.stderr)
         status = 127
     finally:
         for signum in ENDING:
             signal.signal(signum, signal.SIG_IGN)
+    if ended_by is not None and child is not None and args.gentle > 0:
+        stop_gently(me, child, ended_by, args.gentle)
     end_tree(me)
     sys.exit(status)
 
