@@ -45,6 +45,33 @@ as_pg() {
 in_dir=/t/hlvtest.XXXXXX
 longest_dir=$((107 - 64 - 1 - ${#in_dir}))
 
+# Stops the FTP server, which ends its sessions' processes with it, if the
+# number its start wrote still names it: checked through a handle on that
+# process (a pidfd) when the signal goes, as the number of a server that
+# ended is free for any process to take.
+stop_ftp() {
+  [ -f "$dir/ftp.pid" ] || return 0
+  /usr/bin/python3 - "$(cat "$dir/ftp.pid")" "$dir/ftp" <<'PY'
+import os
+import select
+import signal
+import sys
+
+pid, folder = int(sys.argv[1]), os.fsencode(sys.argv[2])
+try:
+    handle = os.pidfd_open(pid)
+    with open(f"/proc/{pid}/cmdline", "rb") as f:
+        args = f.read().split(b"\0")
+except OSError:
+    sys.exit(0)
+# Read while the handle's process still ran, the line is that process's own.
+ran = not select.select([handle], [], [], 0)[0]
+if ran and folder in args and any(a.endswith(b"/ftpd.py") for a in args):
+    signal.pidfd_send_signal(handle, signal.SIGTERM)
+    select.select([handle], [], [], 10)
+PY
+}
+
 start() {
   local length
   length=$(LC_ALL=C; echo ${#dir})
@@ -119,7 +146,7 @@ INI
     elif [ $read_status -eq 0 ]; then
       why="told \"$port\" for its port"
     fi
-    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
+    stop_ftp
     echo "services: the FTP server $why; its output:" >&2
     cat "$dir/ftp.log" >&2
     exit 1
@@ -151,9 +178,7 @@ ENV
 
 stop() {
   [ -d "$dir" ] || return 0
-  if [ -f "$dir/ftp.pid" ]; then
-    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
-  fi
+  stop_ftp
   if [ -f "$dir/pg/data/postmaster.pid" ]; then
     as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
