@@ -30,6 +30,7 @@ SIGTERM.
 import argparse
 import ctypes
 import os
+import select
 import signal
 import sys
 import time
@@ -50,23 +51,29 @@ def on_signal(signum, _frame):
     raise Ended(signum)
 
 
+def stat_of(pid):
+    """State, parent, session and start time of the process numbered."""
+    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+        stat = f.read()
+    # After the name in brackets: state, parent, process group, session, ...
+    # and the start time, the 22nd field of the line.
+    fields = stat[stat.rindex(")") + 2:].split()
+    return fields[0], int(fields[1]), int(fields[3]), int(fields[19])
+
+
 def tree(me):
-    """The living processes under me, each with its session."""
-    parent, session, living = {}, {}, set()
+    """The living processes under me, each with its session and start time."""
+    parent, seen, living = {}, {}, set()
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
+        pid = int(name)
         try:
-            with open(f"/proc/{name}/stat", encoding="ascii", errors="replace") as f:
-                stat = f.read()
+            state, parent[pid], session, start = stat_of(pid)
         except OSError:
             continue
-        # After the name in brackets: state, parent, process group, session.
-        fields = stat[stat.rindex(")") + 2:].split()
-        pid = int(name)
-        parent[pid] = int(fields[1])
-        session[pid] = int(fields[3])
-        if fields[0] not in "ZX":
+        seen[pid] = (session, start)
+        if state not in "ZX":
             living.add(pid)
     children = {}
     for pid, ppid in parent.items():
@@ -75,7 +82,7 @@ def tree(me):
     while todo:
         pid = todo.pop()
         if pid in living:
-            under[pid] = session[pid]
+            under[pid] = seen[pid]
         todo.extend(children.get(pid, []))
     return under
 
@@ -90,18 +97,28 @@ def reap():
             return
 
 
-def kill_all(pids):
-    for pid in pids:
+def kill_all(processes):
+    """Kills each process of a tree() still the one it saw: one that ended
+    since may have left its number to any process. Through a handle on the
+    process (a pidfd): its start time, read while it still runs, is its own."""
+    for pid, (_, start) in processes.items():
         try:
-            os.kill(pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
+            handle = os.pidfd_open(pid)
+        except OSError:
+            continue
+        try:
+            if stat_of(pid)[3] == start and not select.select([handle], [], [], 0)[0]:
+                signal.pidfd_send_signal(handle, signal.SIGKILL)
+        except OSError:
             pass
+        finally:
+            os.close(handle)
 
 
 def end_tree(me):
     # The job's own session at once, again until no process of it is left
     # (one may be forking).
-    while own := [pid for pid, sid in tree(me).items() if sid == me]:
+    while own := {pid: seen for pid, seen in tree(me).items() if seen[0] == me}:
         kill_all(own)
         reap()
         time.sleep(0.01)
