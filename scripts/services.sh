@@ -57,18 +57,19 @@ import select
 import signal
 import sys
 
-pid, folder = int(sys.argv[1]), os.fsencode(sys.argv[2])
 try:
+    pid, folder = int(sys.argv[1]), os.fsencode(sys.argv[2])
     handle = os.pidfd_open(pid)
     with open(f"/proc/{pid}/cmdline", "rb") as f:
         args = f.read().split(b"\0")
-except OSError:
-    sys.exit(0)
-# Read while the handle's process still ran, the line is that process's own.
-ran = not select.select([handle], [], [], 0)[0]
-if ran and folder in args and any(a.endswith(b"/ftpd.py") for a in args):
-    signal.pidfd_send_signal(handle, signal.SIGTERM)
-    select.select([handle], [], [], 10)
+    # Read while the handle's process still ran, the line is that process's.
+    ran = not select.select([handle], [], [], 0)[0]
+    if ran and folder in args and any(a.endswith(b"/ftpd.py") for a in args):
+        signal.pidfd_send_signal(handle, signal.SIGTERM)
+        select.select([handle], [], [], 10)
+except (OSError, ValueError):
+    # No such process, none of ours, or a number its start did not finish.
+    pass
 PY
 }
 
