@@ -22,7 +22,11 @@ set -euo pipefail
 cmd=${1:?usage: services.sh start|stop|watch DIR}
 dir=${2:?usage: services.sh start|stop|watch DIR}
 for_tests=1
-if [ "$cmd" = start ] && [ "${3:-}" = --no-tests ]; then for_tests=0; fi
+case "$cmd ${3:-}" in
+  "start --no-tests") for_tests=0 ;;
+  "start "|"stop "|"watch ") ;;
+  *) echo "usage: services.sh start DIR [--no-tests] | stop DIR | watch DIR" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pgbin=/usr/lib/postgresql/15/bin
 dsn=hlvtest
@@ -190,5 +194,5 @@ case "$cmd" in
   start) start ;;
   stop) stop ;;
   watch) exec sh "$root/scripts/when-run-ends.sh" bash "$root/scripts/services.sh" stop "$dir" ;;
-  *) echo "usage: services.sh start|stop|watch DIR" >&2; exit 2 ;;
+  *) echo "usage: services.sh start DIR [--no-tests] | stop DIR | watch DIR" >&2; exit 2 ;;
 esac
