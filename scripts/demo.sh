@@ -61,14 +61,16 @@ temp=/tmp
 work=$(mktemp -d "$temp/hlv-demo.XXXXXX")
 chmod 755 "$work"
 # The program and the services started here end with this script however it
-# ends, killed alone or with its process group included (the program runs in
-# a session of its own): a watch stops them once this line, which only the
-# script holds, closes, and takes the short form's folder away. Those it
-# starts get no copy.
-ends="pid=\$(cat '$work/program.pid' 2>/dev/null) && /bin/kill -s KILL -- \"-\$pid\" 2>/dev/null;
-  bash '$root/scripts/services.sh' stop '$work/svc'"
-[ $short -eq 0 ] || ends+="; rm -rf '$work'"
-exec {life}> >(exec sh scripts/when-run-ends.sh sh -c "$ends")
+# ends, killed alone or with its process group included: the program runs as
+# a job (scripts/jobs.sh) that ends with the script, and a watch stops the
+# services once this line, which only the script and that job hold, closes,
+# and takes the short form's folder away. Those it starts get no copy. The
+# watch gets the folders as arguments, whatever characters they hold.
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
+# shellcheck disable=SC2016
+exec {life}> >(exec sh scripts/when-run-ends.sh sh -c 'bash "$1/scripts/services.sh" stop "$2/svc"
+  [ "$3" -eq 0 ] || rm -rf "$2"' demo-ends "$root" "$work" "$short")
 # The watch has started (it returns at once, leaving it running).
 wait $!
 own_services=0
@@ -80,17 +82,14 @@ prog=$work/Hlv2www
 ln "$exe" "$prog" 2>/dev/null || cp "$exe" "$prog"
 log=$work/Hlv2www.log
 
-# Stops the program (its whole process group), drops the demo database and
+# Stops the program (with all it started), drops the demo database and
 # stops the services this script started, whatever way the script ends.
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM -- "-$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL -- "-$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
+  # The program is sent SIGTERM and given five seconds, then killed with all
+  # it started.
+  end_jobs
   if [ $own_services -eq 1 ]; then
     bash scripts/services.sh stop "$work/svc"
   elif [ -n "${HLV_TEST_PGHOST:-}" ]; then
@@ -116,11 +115,12 @@ trap 'exit 143' TERM
 # A step that fails has said why above; this says where the demo stopped.
 trap 'echo "demo: stopped at line $LINENO of scripts/demo.sh: $BASH_COMMAND (exit $?); the lines above say why" >&2' ERR
 
-# The services: those of the test environment when given, else our own.
+# The services: those of the test environment when given, else our own, on
+# which no test program runs.
 if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
   # Ours from the start: a start that fails midway leaves them to stop too.
   own_services=1
-  bash scripts/services.sh start "$work/svc" {life}>&-
+  bash scripts/services.sh start "$work/svc" --no-tests {life}>&-
   # shellcheck disable=SC1091
   source "$work/svc/env.sh"
   say "services started in $work/svc"
@@ -160,7 +160,7 @@ order_file=imp_dok_0000_demo.xml
 cp db/postgresql/demo-zamowienie.xml "$HLV_TEST_FTP_ROOT/$db/$order_file"
 say "the shop's order file is on the FTP server: ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$order_file"
 
-# The program, unattended, in a process group of its own so that stopping it
+# The program, unattended, as a job: in a session of its own, stopping it
 # stops whatever it started. The short form speeds up the program's clock
 # (its timers and sleeps with it) rather than waiting minutes for each cycle:
 # the clock library in the program itself, as the faketime wrapper would be a
@@ -169,12 +169,12 @@ log_from=0
 clock=()
 if [ $short -eq 1 ]; then
   libfaketime=$(find /usr/lib -path '*/faketime/libfaketimeMT.so.1' -print -quit)
-  clock=(env "LD_PRELOAD=$libfaketime" "FAKETIME=+0 x20")
+  clock=("LD_PRELOAD=$libfaketime" "FAKETIME=+0 x20")
 fi
-QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$prog" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 {life}>&- &
-pid=$!
-echo "$pid" >"$work/program.pid"
-say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid), linked as $prog; its log: $log"
+job --hold "$life" --gentle 5 -- env QT_QPA_PLATFORM=offscreen "${clock[@]}" "$prog" BAZA=Demo IDENT=JAN CZEKAJ=0 \
+  >"$work/Hlv2www.out" 2>&1
+pid=$job_pid
+say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (job $pid, scripts/job.py), linked as $prog; its log: $log"
 
 show_log() { tail -c +"$((log_from + 1))" "$log" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r'; }
 

@@ -9,6 +9,8 @@ stops reading a session's commands now and then when many sessions come and go
 at once, and a thread per session shares one working folder among them.
 """
 import logging
+import os
+import signal
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -40,6 +42,13 @@ class Handler(FTPHandler):
         return FTPHandler.ftp_MDTM(self, path)
 
 
+def end_group(_signum, _frame):
+    # Its process group is its own (scripts/services.sh starts it in a
+    # session of its own): a stop ends the sessions' processes with it.
+    os.killpg(0, signal.SIGKILL)
+
+
+signal.signal(signal.SIGTERM, end_group)
 Handler.authorizer = authorizer
 server = MultiprocessFTPServer(("127.0.0.1", 0), Handler)
 announce(server.socket)

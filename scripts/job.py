@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""job.py --of PID [--hold FD]... -- COMMAND [ARGUMENT...]
+"""job.py --of PID [--hold FD]... [--gentle SECONDS] -- COMMAND [ARGUMENT...]
 
 Runs COMMAND as a job whose whole tree ends with the process PID, its
 caller (it must be this script's parent), however the caller ends: killed
@@ -21,10 +21,16 @@ nothing of the tree is left.
 --hold FD: a descriptor (such as the services' life line) this script keeps
 open until the tree has ended, and which COMMAND does not get: whoever waits
 for its end waits for the job's tree too.
+
+--gentle SECONDS: ended by a signal, this script passes it first to the job's
+own process group (COMMAND's, unless it made another) and gives COMMAND up to
+SECONDS to end before the tree is killed, for a program that stops cleanly on
+SIGTERM.
 """
 import argparse
 import ctypes
 import os
+import select
 import signal
 import sys
 import time
@@ -45,23 +51,29 @@ def on_signal(signum, _frame):
     raise Ended(signum)
 
 
+def stat_of(pid):
+    """State, parent, session and start time of the process numbered."""
+    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+        stat = f.read()
+    # After the name in brackets: state, parent, process group, session, ...
+    # and the start time, the 22nd field of the line.
+    fields = stat[stat.rindex(")") + 2:].split()
+    return fields[0], int(fields[1]), int(fields[3]), int(fields[19])
+
+
 def tree(me):
-    """The living processes under me, each with its session."""
-    parent, session, living = {}, {}, set()
+    """The living processes under me, each with its session and start time."""
+    parent, seen, living = {}, {}, set()
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
+        pid = int(name)
         try:
-            with open(f"/proc/{name}/stat", encoding="ascii", errors="replace") as f:
-                stat = f.read()
+            state, parent[pid], session, start = stat_of(pid)
         except OSError:
             continue
-        # After the name in brackets: state, parent, process group, session.
-        fields = stat[stat.rindex(")") + 2:].split()
-        pid = int(name)
-        parent[pid] = int(fields[1])
-        session[pid] = int(fields[3])
-        if fields[0] not in "ZX":
+        seen[pid] = (session, start)
+        if state not in "ZX":
             living.add(pid)
     children = {}
     for pid, ppid in parent.items():
@@ -70,7 +82,7 @@ def tree(me):
     while todo:
         pid = todo.pop()
         if pid in living:
-            under[pid] = session[pid]
+            under[pid] = seen[pid]
         todo.extend(children.get(pid, []))
     return under
 
@@ -85,18 +97,28 @@ def reap():
             return
 
 
-def kill_all(pids):
-    for pid in pids:
+def kill_all(processes):
+    """Kills each process of a tree() still the one it saw: one that ended
+    since may have left its number to any process. Through a handle on the
+    process (a pidfd): its start time, read while it still runs, is its own."""
+    for pid, (_, start) in processes.items():
         try:
-            os.kill(pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
+            handle = os.pidfd_open(pid)
+        except OSError:
+            continue
+        try:
+            if stat_of(pid)[3] == start and not select.select([handle], [], [], 0)[0]:
+                signal.pidfd_send_signal(handle, signal.SIGKILL)
+        except OSError:
             pass
+        finally:
+            os.close(handle)
 
 
 def end_tree(me):
     # The job's own session at once, again until no process of it is left
     # (one may be forking).
-    while own := [pid for pid, sid in tree(me).items() if sid == me]:
+    while own := {pid: seen for pid, seen in tree(me).items() if seen[0] == me}:
         kill_all(own)
         reap()
         time.sleep(0.01)
@@ -111,10 +133,28 @@ def end_tree(me):
     reap()
 
 
+def stop_gently(me, child, signum, seconds):
+    # The group is this script's own (its number is this living script's),
+    # and COMMAND is its child, not yet reaped: neither number can have
+    # passed to another process.
+    os.killpg(me, signum)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == child:
+            return
+        if pid == 0:
+            time.sleep(0.05)
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.splitlines()[0])
     parser.add_argument("--of", type=int, required=True)
     parser.add_argument("--hold", type=int, action="append", default=[])
+    parser.add_argument("--gentle", type=float, default=0.0)
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     for signum in ENDING:
@@ -128,6 +168,8 @@ def main():
     for fd in args.hold:
         os.set_inheritable(fd, False)
     status = 1
+    child = None
+    ended_by = None
     try:
         # The caller ended before its end could signal this script.
         if os.getppid() != args.of:
@@ -140,14 +182,16 @@ def main():
                 code = os.waitstatus_to_exitcode(wait_status)
                 status = code if code >= 0 else 128 - code
                 break
-    except Ended:
-        pass
+    except Ended as e:
+        ended_by = e.args[0]
     except OSError as e:
         print(f"job: {args.command[0]}: {e.strerror}", file=sys.stderr)
         status = 127
     finally:
         for signum in ENDING:
             signal.signal(signum, signal.SIG_IGN)
+    if ended_by is not None and child is not None and args.gentle > 0:
+        stop_gently(me, child, ended_by, args.gentle)
     end_tree(me)
     sys.exit(status)
 

@@ -7,6 +7,11 @@
 #   job_wait PID                    waits for its end, answers its status
 #   end_jobs                        ends those still running and returns once
 #                                   their trees have gone
+# A job is signalled by its job number, read from bash's table at that moment,
+# never by its process number: bash reaps a job as soon as it ends, and from
+# then on that number may be any process's. For a job number bash looks the
+# process up with SIGCHLD blocked and passes over one it has reaped (jobs.c,
+# kill_pid), so a job that ended before the stop is never signalled.
 declare -A running_jobs=()
 jobs_runner=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/job.py
 
@@ -24,7 +29,12 @@ job_wait() {
 }
 
 end_jobs() {
-  local pid
-  for pid in "${!running_jobs[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  local line pid
+  while read -r line; do
+    [[ $line =~ ^\[([0-9]+)\][-+\ ]+([0-9]+)\  ]] || continue
+    [ -n "${running_jobs[${BASH_REMATCH[2]}]:-}" ] || continue
+    # A number that names no job any more is refused, and 2> hides that line.
+    kill -TERM "%${BASH_REMATCH[1]}" 2>/dev/null || true
+  done < <(jobs -l)
   for pid in "${!running_jobs[@]}"; do job_wait "$pid" || true; done
 }

@@ -4,7 +4,13 @@
 #                           ODBC data source for it, an FTP server on 127.0.0.1,
 #                           a fresh cluster's folder for tests to copy, a
 #                           temporary folder (TMPDIR); writes
-#                           DIR/env.sh with the variables the tests read
+#                           DIR/env.sh with the variables the tests read;
+#                           refuses at once a DIR longer than 25 bytes, which
+#                           leaves a test program no room for its socket names
+#   services.sh start DIR --no-tests
+#                           the same for services no test program runs on
+#                           (the demo, a test of these scripts): DIR's length
+#                           is then bound by the servers' own sockets only
 #   services.sh stop DIR    stops both and removes DIR
 #   services.sh watch DIR   returns at once, leaving a watch that runs the
 #                           stop once its standard input ends: given the
@@ -15,6 +21,12 @@ set -euo pipefail
 
 cmd=${1:?usage: services.sh start|stop|watch DIR}
 dir=${2:?usage: services.sh start|stop|watch DIR}
+for_tests=1
+case "$cmd ${3:-}" in
+  "start --no-tests") for_tests=0 ;;
+  "start "|"stop "|"watch ") ;;
+  *) echo "usage: services.sh start DIR [--no-tests] | stop DIR | watch DIR" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pgbin=/usr/lib/postgresql/15/bin
 dsn=hlvtest
@@ -30,7 +42,49 @@ as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# A test program keeps its sockets in a folder of the tests' temporary folder
+# (DIR/t/hlvtest.XXXXXX: TempDir in tests/support/TestEnv.cpp), with room for
+# 64 bytes of their names (tests/support/PrivateFolders.cpp), and a Unix
+# socket's path holds 107 bytes.
+in_dir=/t/hlvtest.XXXXXX
+longest_dir=$((107 - 64 - 1 - ${#in_dir}))
+
+# Stops the FTP server, which ends its sessions' processes with it, if the
+# number its start wrote still names it: checked through a handle on that
+# process (a pidfd) when the signal goes, as the number of a server that
+# ended is free for any process to take.
+stop_ftp() {
+  [ -f "$dir/ftp.pid" ] || return 0
+  /usr/bin/python3 - "$(cat "$dir/ftp.pid")" "$dir/ftp" <<'PY'
+import os
+import select
+import signal
+import sys
+
+try:
+    pid, folder = int(sys.argv[1]), os.fsencode(sys.argv[2])
+    handle = os.pidfd_open(pid)
+    with open(f"/proc/{pid}/cmdline", "rb") as f:
+        args = f.read().split(b"\0")
+    # Read while the handle's process still ran, the line is that process's.
+    ran = not select.select([handle], [], [], 0)[0]
+    if ran and folder in args and any(a.endswith(b"/ftpd.py") for a in args):
+        signal.pidfd_send_signal(handle, signal.SIGTERM)
+        select.select([handle], [], [], 10)
+except (OSError, ValueError):
+    # No such process, none of ours, or a number its start did not finish.
+    pass
+PY
+}
+
 start() {
+  local length
+  length=$(LC_ALL=C; echo ${#dir})
+  if [ $for_tests -eq 1 ] && [ "$length" -gt $longest_dir ]; then
+    echo "services: the folder $dir is $length bytes long; the tests' socket names leave room for" \
+      "one of $longest_dir at most (such as /tmp/hlv-services.XXXXXX)" >&2
+    exit 2
+  fi
   mkdir -p "$dir"
   chmod 755 "$dir"
   mkdir -p "$dir/pg" "$dir/ftp"
@@ -97,7 +151,7 @@ INI
     elif [ $read_status -eq 0 ]; then
       why="told \"$port\" for its port"
     fi
-    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
+    stop_ftp
     echo "services: the FTP server $why; its output:" >&2
     cat "$dir/ftp.log" >&2
     exit 1
@@ -129,9 +183,7 @@ ENV
 
 stop() {
   [ -d "$dir" ] || return 0
-  if [ -f "$dir/ftp.pid" ]; then
-    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
-  fi
+  stop_ftp
   if [ -f "$dir/pg/data/postmaster.pid" ]; then
     as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
@@ -142,5 +194,5 @@ case "$cmd" in
   start) start ;;
   stop) stop ;;
   watch) exec sh "$root/scripts/when-run-ends.sh" bash "$root/scripts/services.sh" stop "$dir" ;;
-  *) echo "usage: services.sh start|stop|watch DIR" >&2; exit 2 ;;
+  *) echo "usage: services.sh start DIR [--no-tests] | stop DIR | watch DIR" >&2; exit 2 ;;
 esac

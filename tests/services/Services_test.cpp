@@ -92,28 +92,31 @@ TEST(Database, AConnectionLeavesNoDriverLog) {
 }
 
 // A folder for sockets leaves room for a socket's name whatever the length
-// of the temporary folder, and lies in the run's temporary folder (the
-// services'): a test killed before its clean-up leaves nothing outside it.
+// of the temporary folder: in the temporary folder where the room is there,
+// else in the run's own (the services'), whatever TMPDIR a developer moved to
+// after sourcing their env.sh. A test killed before its clean-up leaves
+// nothing outside the run's folder.
 TEST(Folders, AFolderForSocketsLeavesRoomForTheirNames) {
-  const std::string run = std::filesystem::temp_directory_path().string();
-  hlvtest::TempDir longParent;
-  std::string deep = longParent.Path();
-  while (deep.size() < 110) {
-    deep += "/temporary-folder";
-    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
-  }
-  for (const std::string &temp : {longParent.Path(), deep}) {
-    SCOPED_TRACE(temp);
-    hlvtest::EnvOverride tmpdir("TMPDIR", temp);
-    hlvtest::TempDir forSockets(40);
-    EXPECT_LE(forSockets.Path().size() + 1 + 40, sizeof(sockaddr_un::sun_path) - 1);
-    struct stat st {};
-    ASSERT_EQ(stat(forSockets.Path().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(forSockets.Path().rfind(run + "/", 0), 0u) << forSockets.Path();
-    // Where the room is there, it is made in the temporary folder as any other.
-    if (temp.size() + 60 < sizeof(sockaddr_un::sun_path)) {
-      EXPECT_EQ(forSockets.Path().rfind(temp + "/", 0), 0u);
+  const std::string run = hlvtest::RequireEnv("HLV_TEST_TMPDIR", "the services' temporary folder");
+  hlvtest::TempDir moved;
+  for (const std::string &tmpdir : {run, moved.Path()}) {
+    hlvtest::EnvOverride setTmpdir("TMPDIR", tmpdir);
+    hlvtest::TempDir longParent;
+    std::string deep = longParent.Path();
+    while (deep.size() < 110) {
+      deep += "/temporary-folder";
+      ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
+    }
+    for (const std::string &temp : {longParent.Path(), deep}) {
+      SCOPED_TRACE("TMPDIR " + temp);
+      hlvtest::EnvOverride tmpdir("TMPDIR", temp);
+      hlvtest::TempDir forSockets(40);
+      EXPECT_LE(forSockets.Path().size() + 1 + 40, sizeof(sockaddr_un::sun_path) - 1);
+      struct stat st {};
+      ASSERT_EQ(stat(forSockets.Path().c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      const bool roomInTemp = temp.size() + std::string("/hlvtest.XXXXXX/").size() + 40 < sizeof(sockaddr_un::sun_path);
+      EXPECT_EQ(forSockets.Path().rfind((roomInTemp ? temp : run) + "/", 0), 0u) << forSockets.Path();
     }
   }
 }

@@ -9,7 +9,9 @@
 # grandchild, and a process in a session of its own writing in the temporary
 # folder. Every process of the trees ends; the PostgreSQL and FTP server end
 # and their folder goes, with what a test killed beside them left in its
-# temporary folder, and nothing writes there again.
+# temporary folder, and nothing writes there again. The services' folder lies
+# in this test's own, so whatever a kill of this test leaves goes with the
+# run's temporary folder; no test program runs on them, so its length is free.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
@@ -45,7 +47,7 @@ holder_script='
   else
     exec {life}> >(exec bash "$root/scripts/services.sh" watch "$svc")
     wait $!
-    bash "$root/scripts/services.sh" start "$svc" {life}>&- >/dev/null
+    bash "$root/scripts/services.sh" start "$svc" --no-tests {life}>&- >/dev/null
     source "$svc/env.sh"
     job --hold "$life" -- bash "$root/tests/services/job_tree.sh" "$pids.thread"
     job --hold "$life" -- bash "$root/tests/services/job_tree.sh" "$pids.suite"
@@ -69,6 +71,8 @@ tree_pids() {
 }
 
 mkfifo "$work/never"
+# The services' folder lies in it: the database server runs as another user.
+chmod 755 "$work"
 # stage, how the holder is ended
 cases=("building alone" "testing alone" "testing group" "testing stopped")
 for c in "${cases[@]}"; do
@@ -77,7 +81,7 @@ for c in "${cases[@]}"; do
   files=("$pids.build")
   svc=$work/none
   if [ "$stage" = testing ]; then
-    svc=$(mktemp -d /tmp/hlv-services.XXXXXX)
+    svc=$(mktemp -d "$work/services.XXXXXX")
     files=("$pids.thread" "$pids.suite")
   fi
   coproc HOLDER {

@@ -4,10 +4,12 @@
 # server and its standby and then runs until it is ended, with a time-out of
 # a second from the moment it says they run. Its temporary folder (TMPDIR) is
 # too long for the servers' sockets: their folder and the test program's own
-# lie in the run's temporary folder all the same, never in /tmp.
+# lie in the run's temporary folder all the same (the services', which stays
+# theirs when TMPDIR is moved), never in /tmp.
 #   timed_out_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "${1:?usage: timed_out_test.sh PROGRAM}")
+run=${HLV_TEST_TMPDIR:?no temporary folder of the run: source the env.sh of the services}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
 folder=
 own=
@@ -50,7 +52,6 @@ $(cat "$work/ctest.out")"
 fi
 
 gone "$folder" "${servers[@]}" || fail "the test's servers outlived its time-out"
-run=${TMPDIR:-/tmp}
 for f in "$folder" "$own"; do
   case $f in
     "$run"/hlvtest.*) ;;
