@@ -1,6 +1,20 @@
 # shellcheck shell=bash
 # Sourced by the scripts of this folder.
 
+# own_folder: makes the test's folder in the run's temporary folder ($work),
+# removed at the test's exit with the services started in $svc, if any.
+own_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
+  svc=
+  trap 'if [ -n "$svc" ]; then bash "$root/scripts/services.sh" stop "$svc"; fi; rm -rf "$work"' EXIT
+}
+
+# fail MESSAGE: ends the test, saying why.
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  exit 1
+}
+
 # Whether the process numbered runs (a zombie has ended).
 alive() { ps -o stat= -p "$1" | grep -qv '^Z'; }
 

@@ -24,10 +24,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "killed_holder: $*" >&2
-  exit 1
-}
 # shellcheck source=tests/services/gone.sh
 source "$root/tests/services/gone.sh"
 

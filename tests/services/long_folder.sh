@@ -4,17 +4,9 @@
 # nothing: not every test program later, each at its start.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
-svc=
-cleanup() {
-  if [ -n "$svc" ]; then bash "$root/scripts/services.sh" stop "$svc"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "long_folder: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/services/gone.sh
+source "$root/tests/services/gone.sh"
+own_folder
 
 # At least one byte longer than the longest taken, wherever the test runs.
 svc=$work/s

@@ -21,19 +21,9 @@ fi
 real_root=0
 [ "$2" -ne 0 ] || real_root=1
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/hlvtest.XXXXXX")
-svc=
-cleanup() {
-  if [ -n "$svc" ]; then bash "$root/scripts/services.sh" stop "$svc"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "reused_pid: $*" >&2
-  exit 1
-}
 # shellcheck source=tests/services/gone.sh
 source "$root/tests/services/gone.sh"
+own_folder
 
 # The holder starts a job that ends at once and one that runs, says their
 # numbers, and waits in a builtin (no child of its own) until it is stopped.

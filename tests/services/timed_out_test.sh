@@ -30,10 +30,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "timed_out_test: $*" >&2
-  exit 1
-}
 # shellcheck source=tests/services/gone.sh
 source "$(dirname "${BASH_SOURCE[0]}")/gone.sh"
 
