@@ -563,12 +563,12 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
                                       PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   // The products going that the shop does not hold (never sent, sent as
-  // deleted, or the state that told them lost): each goes with every
-  // promotion not over, as a first export sends it, whatever its stamp.
+  // deleted, or the state that told them lost or not exact): each goes with
+  // every promotion not over, as a first export sends it, whatever its stamp.
   TQelSetOfIntegers Nowe(100);
   for (int i = 0; i < doWyslania.GetCount(); ++i) {
     const int32_t Id = doWyslania.GetValues(i);
-    if (aktualne.Contains(Id) && !TowaryWyslane.Contains(Id)) Nowe.Add(Id);
+    if (aktualne.Contains(Id) && (!TowaryWyslaneDokladne || !TowaryWyslane.Contains(Id))) Nowe.Add(Id);
   }
   // The statement reads those too, beside the changed rows.
   bool ZNowymi = false;

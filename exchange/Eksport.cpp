@@ -77,7 +77,7 @@ void SklIntEksporter::ScalWyslane() {
   }
   // A product deleted in the shop takes its promotions with it.
   std::erase_if(PromocjeWyslane, [this](const auto& p) { return p.second.empty() || !TowaryWyslane.Contains(p.first); });
-  if (PromocjeWyslaneUstalone) PromocjeWyslaneZnane = true;
+  if (PromocjeWyslaneUstalone) PromocjeWyslaneZnane = TowaryWyslaneDokladne = true;
   TowaryWyslaneDodane.Clear();
   TowaryWyslaneUsuniete.Clear();
   PromocjeWyslaneDodane.clear();
@@ -373,6 +373,7 @@ void SklIntEksporter::WyczyscStan() {
   TowaryWyslane.Clear();
   PromocjeWyslane.clear();
   PromocjeWyslaneZnane = false;
+  TowaryWyslaneDokladne = true;
 }
 
 bool SklIntEksporter::WczytajStan(bool loguj) {
@@ -432,6 +433,13 @@ bool SklIntEksporter::ParsujStan(std::string tekst, bool loguj) {
       throw Exception("Nie udało się odczytać promocji już wysłanych: " + wezel.GetName());
     PromocjeWyslane = CzytajPromocjeWyslane(wezel.GetText());
     PromocjeWyslaneZnane = true;
+  }
+  // Written behind the promotions, where an earlier release passes over it.
+  TowaryWyslaneDokladne = false;
+  if (!Trim(tekst).empty()) {
+    TQXmlNode wezel;
+    wezel.Parse(tekst);
+    TowaryWyslaneDokladne = AnsiSameText(wezel.GetName(), "Towary_wyslane_dokladne");
   }
   if (!wyslane.empty()) {
     TStringList pola;
@@ -580,7 +588,10 @@ bool SklIntEksporter::ZapiszStan() {
   std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>\r\n<Znaczniki_plikow>" +
                       ZnacznikiPlikow.Tekst() + "</Znaczniki_plikow>";
   // What is not known is not written: read back it stays unknown.
-  if (PromocjeWyslaneZnane) linia += "\r\n<Promocje_wyslane>" + TekstPromocji(PromocjeWyslane) + "</Promocje_wyslane>";
+  if (PromocjeWyslaneZnane) {
+    linia += "\r\n<Promocje_wyslane>" + TekstPromocji(PromocjeWyslane) + "</Promocje_wyslane>";
+    if (TowaryWyslaneDokladne) linia += "\r\n<Towary_wyslane_dokladne></Towary_wyslane_dokladne>";
+  }
 
   pisarz.DodajDaneSklepu(PoprzednieDaneSklepu);
   pisarz.DodajJednostkiMiary(PoprzednieJednostki);

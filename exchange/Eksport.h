@@ -181,6 +181,11 @@ public:
   // Ustalone: once applied they are known.
   PromocjeTowarow PromocjeWyslaneDodane, PromocjeWyslaneZakonczone;
   bool PromocjeWyslaneUstalone = false;
+  // False for a state of an earlier release, which kept in the sent set a
+  // product it had sent as deleted again: a current product going is then
+  // taken for one the shop does not hold, until a merge with the promotions
+  // known makes the set exact. Kept in the state file behind the promotions.
+  bool TowaryWyslaneDokladne = true;
   // Products whose rows were found gone and sent as deleted: the product
   // buffer keeps such a row until it is loaded anew, and it must not count
   // as current and be sent as deleted in every cycle.

@@ -215,11 +215,13 @@ TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) 
   a->PromocjeWyslaneZnane = true;
   ASSERT_TRUE(a->ZapiszStan());
   EXPECT_TRUE(Czytaj(Sciezka()).ends_with(
-      "<Znaczniki_plikow>;</Znaczniki_plikow>\r\n<Promocje_wyslane>5:7,301;12:301</Promocje_wyslane>\r\n"));
+      "<Znaczniki_plikow>;</Znaczniki_plikow>\r\n<Promocje_wyslane>5:7,301;12:301</Promocje_wyslane>\r\n"
+      "<Towary_wyslane_dokladne></Towary_wyslane_dokladne>\r\n"));
   auto b = Nowy();
   ASSERT_TRUE(b->WczytajStan());
   EXPECT_TRUE(b->PromocjeWyslaneZnane);
   EXPECT_EQ(b->PromocjeWyslane, a->PromocjeWyslane);
+  EXPECT_TRUE(b->TowaryWyslaneDokladne);
 
   // None sent, and not known.
   const std::string poprzedni = Stan("", "<Towary_wyslane>5</Towary_wyslane>\r\n<Znaczniki_plikow>;</Znaczniki_plikow>\r\n");
@@ -239,6 +241,8 @@ TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) 
     ASSERT_TRUE(e->WczytajStan());
     EXPECT_EQ(e->PromocjeWyslaneZnane, p.znane);
     EXPECT_TRUE(e->PromocjeWyslane.empty());
+    // Written without the mark of an exact sent set: an earlier release's.
+    EXPECT_FALSE(e->TowaryWyslaneDokladne);
     ASSERT_TRUE(e->ZapiszStan());
     EXPECT_EQ(Czytaj(Sciezka()).find("<Promocje_wyslane>") != std::string::npos, p.znane);
   }
@@ -1321,6 +1325,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Odejscie{"switched off while its changed record is written", false, {}, true},
                       Odejscie{"switched off while its changed record is written", true, {}, true}));
 
+// A state an earlier release wrote counted as sent a product it had sent as
+// deleted again (changed while switched off). Switched on before this
+// release's first cycle, the product goes with every promotion not over,
+// and the state written then is exact: the cycle after it sends nothing, and
+// a restart reads it so.
+TEST_F(Cykl, AProductAStateOfAnEarlierReleaseCountsAsSentThoughToldDeletedComesBackWhole) {
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (304, 1, 'Lato', 1, getdate(), '2024-03-06', '2099-12-31'),"
+      " (305, 1, 'Zima', 1, getdate(), '2099-01-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) values"
+      " (304, 101, 1.49, 1.2, 1.3, 1.6), (305, 101, 1.99, 1.7, 1.8, 2.1)");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  S.W.Sql->Exec(WylaczTowar);
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(Wyslane(), "102;103;105");
+  const std::string Znacznik = "\r\n<Towary_wyslane_dokladne></Towary_wyslane_dokladne>";
+  std::string Stary = Stan();
+  ASSERT_NE(Stary.find(Znacznik), std::string::npos);
+  // As the earlier release left it after the product's second deletion.
+  Stary.replace(Stary.find(Znacznik), Znacznik.size(), "");
+  Stary.replace(Stary.find("<Towary_wyslane>102;"), 20, "<Towary_wyslane>101;102;");
+  {
+    std::ofstream Plik(K.KatStanow + "/Stan.xml", std::ios::binary | std::ios::trunc);
+    Plik << Stary;
+  }
+  Start();
+  ASSERT_EQ(Wyslane(), "101;102;103;105");
+
+  S.W.Sql->Exec("update Towar set Aktywny = 1, Zmiana = getdate() where TowId = 101");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
+  EXPECT_EQ(Konce(Ostatni(), ""), (Teksty{"101 301 N", "101 304 N", "101 305 N"}));
+  EXPECT_EQ(PromocjeWStanie(), "101:301,304,305;102:301");
+  EXPECT_NE(Stan().find(Znacznik), std::string::npos);
+  Start();
+  // Exact again: a price saved goes with its changed promotions alone.
+  S.W.Sql->Exec(CenaTowaru);
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
+  EXPECT_EQ(Konce(Ostatni(), ""), Teksty{});
+  Odczekaj();
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+}
+
 // A promotion that is over needs no end told: the shop was sent its end
 // date. The state keeps a pair no longer than the promotion runs (dropped
 // with the next file written once it is over and unchanged, or at once with
@@ -1442,7 +1495,9 @@ TEST_F(Cykl, AStartOnAStateThatDoesNotTellThePromotionsSentTellsTheEndsOfThoseCh
     ASSERT_NE(Stan().find("<Promocje_wyslane>101:301;102:301</Promocje_wyslane>"), std::string::npos) << Stan();
 
     // The previous release's state, and its save.
-    const std::string Stary = std::regex_replace(Stan(), std::regex("\r\n<Promocje_wyslane>.*</Promocje_wyslane>"), "");
+    const std::string Stary = std::regex_replace(
+        Stan(), std::regex("\r\n<Promocje_wyslane>.*</Promocje_wyslane>\r\n<Towary_wyslane_dokladne>.*</Towary_wyslane_dokladne>"),
+        "");
     Zapisz(K.KatStanow + "/Stan.xml", Stary);
     if (P.StanGranicy)
       S.W.Sql->Exec("update Konfig set ParWartosc = regexp_replace(ParWartosc, ' #[0-9a-f]+$', '') "
