@@ -4,6 +4,7 @@
 // wait window and says "otwarte" once the window is up; it ends once
 // "zamknij" exists, and the program says "zamkniete" with the windows it
 // showed modally; it ends once "koniec" exists.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     }
   });
   for (int I = 0; I < 10; ++I) Application->ProcessMessages();
-  std::ofstream(Folder + "/zamkniete") << Application->ModalForms.size() << "\n";
+  // Written whole before its name shows: the test reads it once it exists.
+  std::ofstream(Folder + "/zamkniete.tmp") << Application->ModalForms.size() << "\n";
+  std::filesystem::rename(Folder + "/zamkniete.tmp", Folder + "/zamkniete");
   CzekajNaPlik(Folder + "/koniec");
   return 0;
 }
