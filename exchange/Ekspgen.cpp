@@ -410,13 +410,15 @@ void SklIntEksporter::GenerujTowary() {
     SkIntHLVKonfig& K = *Konfiguracja;
     StanyWMagazynie Stany;
     PointerIndexIndex Promocje;
-    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100), Wylaczone(100);
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100), Wylaczone(100), Pelne(100);
+    StawkiTowarow Stawki;
     // A run that fails leaves nothing pending for the merge.
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
     PromocjeWyslaneDodane.clear();
     PromocjeWyslaneZakonczone.clear();
     PromocjeWyslaneUstalone = false;
+    StawkiPromocjiDodane.clear();
 
     // A bound stored or a product sent: the shop may hold promotions.
     const bool Wysylano = static_cast<double>(K.DataCzasOstatniejZmianyTow) != 0.0 || !TowaryWyslane.GetIsEmpty();
@@ -484,8 +486,12 @@ void SklIntEksporter::GenerujTowary() {
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
 
     // Then every product of the filter changed since the last sent time.
+    // Without a state beside a stored bound the shop was sent products
+    // before, and may hold any of the filter that is not current now: a
+    // read from the beginning then tells it each of them deleted, as a
+    // forced export does. Only a first export reads the current ones alone.
     const char TrybPierwszy = L->FTrybListy;
-    if (!BrakStanu) L->FTrybListy = 10;
+    if (!BrakStanu || static_cast<double>(Zapisana) != 0.0) L->FTrybListy = 10;
     L->FZmienioneOd = K.DataCzasOstatniejZmianyTow;
     if (K.WymusEksportTowarow || BrakStanu) {
       L->FZmienioneOd = TDateTime(0.0);
@@ -520,7 +526,8 @@ void SklIntEksporter::GenerujTowary() {
     if (DefinicjeEksportu->ZnajdzGrupe(254)) {
       if (!Aktualne.GetIsEmpty()) {
         PointerIndexIndex Trwajace;
-        WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, Wysylano);
+        SprawdzStawkiPromocji(Aktualne, DoWyslania, Pelne);
+        WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, Wysylano, Pelne);
         WczytajKoncePromocji(Aktualne, DoWyslania, Promocje, Wysylano, Zapisana);
         // Only now is it known which products go: an end told sends one too.
         for (const auto& [TowId, Wewnetrzny] : Trwajace)
@@ -544,8 +551,19 @@ void SklIntEksporter::GenerujTowary() {
             " towarów (w tym: " + IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
       TQelSetOfIntegers Usuwane(100);
       Usuwane.AddSet(DoUsuniecia);
-      Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia, Wylaczone);
+      Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia, Wylaczone, Stawki);
       Loguj("Zakończono generowanie danych towarów.");
+      // The shop's promotions of a product are at the rate of the record
+      // that carried them all, or that carried the first of them. A record
+      // at another rate than theirs (changed while the cycle ran, or without
+      // a stamp) leaves it not known, so the next cycle sends them all.
+      for (const auto& [TowId, Stawka] : Stawki) {
+        const auto Jest = StawkiPromocji.find(TowId);
+        if (Pelne.Contains(TowId) || (PromocjeWyslaneZnane && !PromocjeWyslane.contains(TowId)))
+          StawkiPromocjiDodane[TowId] = Stawka;
+        else if (Jest != StawkiPromocji.end() && Jest->second != Stawka)
+          StawkiPromocjiDodane[TowId] = std::nullopt;
+      }
       // What the formatter found gone it sent as deleted.
       for (int i = 0; i < DoUsuniecia.GetCount(); ++i)
         if (!Usuwane.Contains(DoUsuniecia.GetValues(i))) TowaryUsunieteZBazy.Add(DoUsuniecia.GetValues(i));
@@ -560,15 +578,19 @@ void SklIntEksporter::GenerujTowary() {
 }
 
 void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
-                                      PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano) {
+                                      PointerIndexIndex& promocje, PointerIndexIndex& trwajace, bool wysylano,
+                                      TQelSetOfIntegers& pelne) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   // The products going that the shop does not hold (never sent, sent as
-  // deleted, or the state that told them lost or not exact): each goes with
-  // every promotion not over, as a first export sends it, whatever its stamp.
-  TQelSetOfIntegers Nowe(100);
+  // deleted, or the state that told them lost or not exact), and those
+  // whose promotions it holds at another rate: each goes with every
+  // promotion not over, as a first export sends it, whatever its stamp. So
+  // does every product going in a read from the beginning.
+  const bool OdPoczatku = static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0;
+  TQelSetOfIntegers& Nowe = pelne;
   for (int i = 0; i < doWyslania.GetCount(); ++i) {
     const int32_t Id = doWyslania.GetValues(i);
-    if (aktualne.Contains(Id) && (!TowaryWyslaneDokladne || !TowaryWyslane.Contains(Id))) Nowe.Add(Id);
+    if (aktualne.Contains(Id) && (OdPoczatku || !TowaryWyslaneDokladne || !TowaryWyslane.Contains(Id))) Nowe.Add(Id);
   }
   // The statement reads those too, beside the changed rows.
   bool ZNowymi = false;
@@ -581,7 +603,7 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
   if (aktualne.GetCount() < MaksIdWZapytaniu) Sql += " and HC.TowId in (" + ListaIdWSQL(aktualne) + " )\r\n";
   const std::string Wazne = "HW.WaznyDo >= " + LiteralCzasu(K.DataCzasZmianyTowDoZapisu);
   const std::string Zmienione = "HW.Zmiana >= " + LiteralCzasu(K.DataCzasOstatniejZmianyTow);
-  if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0) {
+  if (OdPoczatku) {
     // Read from the beginning: a first export leaves out what has ended.
     // Otherwise which version of a promotion the shop holds is not known,
     // nor when a save hidden from the last reads stamped its end: each goes,
@@ -634,6 +656,35 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
       doWyslania.Add(TowId);  // its promotion changed: the product goes again
     }
     promocje.Dodaj(TowId, HarmId, P);
+  }
+  Z.Zamknij();
+}
+
+void SklIntEksporter::SprawdzStawkiPromocji(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
+                                            TQelSetOfIntegers& pelne) {
+  TQelSetOfIntegers Sprawdzane(100);
+  for (const auto& Para : PromocjeWyslane) {
+    const int32_t TowId = Para.first;
+    if (!aktualne.Contains(TowId) || !TowaryWyslane.Contains(TowId)) continue;
+    if (!StawkiPromocji.contains(TowId)) {
+      // Not known (sent by an earlier release, which did not send them again
+      // when the rate changed, or the last record went at another rate):
+      // they go again, once, at the rate the product has now.
+      pelne.Add(TowId);
+      doWyslania.Add(TowId);
+    } else if (doWyslania.Contains(TowId)) {
+      Sprawdzane.Add(TowId);
+    }
+  }
+  if (Sprawdzane.GetIsEmpty()) return;
+  std::string Sql = "select TowId, Stawka from Towar";
+  if (Sprawdzane.GetCount() < MaksIdWZapytaniu) Sql += " where TowId in (" + ListaIdWSQL(Sprawdzane) + " )";
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  TMField *PTowId = Z.Pole("TowId"), *PStawka = Z.Pole("Stawka");
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = PTowId->GetAsInteger();
+    if (Sprawdzane.Contains(TowId) && StawkaVatZPola(PStawka) != StawkiPromocji.at(TowId)) pelne.Add(TowId);
   }
   Z.Zamknij();
 }

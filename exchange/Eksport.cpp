@@ -45,6 +45,7 @@ void SklIntEksporter::WyczyscAktualneListy() {
   PromocjeWyslaneDodane.clear();
   PromocjeWyslaneZakonczone.clear();
   PromocjeWyslaneUstalone = false;
+  StawkiPromocjiDodane.clear();
 }
 
 namespace {
@@ -77,12 +78,20 @@ void SklIntEksporter::ScalWyslane() {
   }
   // A product deleted in the shop takes its promotions with it.
   std::erase_if(PromocjeWyslane, [this](const auto& p) { return p.second.empty() || !TowaryWyslane.Contains(p.first); });
+  for (const auto& [TowId, Stawka] : StawkiPromocjiDodane) {
+    if (Stawka)
+      StawkiPromocji[TowId] = *Stawka;
+    else
+      StawkiPromocji.erase(TowId);
+  }
+  std::erase_if(StawkiPromocji, [this](const auto& p) { return !PromocjeWyslane.contains(p.first); });
   if (PromocjeWyslaneUstalone) PromocjeWyslaneZnane = TowaryWyslaneDokladne = true;
   TowaryWyslaneDodane.Clear();
   TowaryWyslaneUsuniete.Clear();
   PromocjeWyslaneDodane.clear();
   PromocjeWyslaneZakonczone.clear();
   PromocjeWyslaneUstalone = false;
+  StawkiPromocjiDodane.clear();
 }
 
 void SklIntEksporter::Dostarcz(TStringList& pliki) {
@@ -333,6 +342,31 @@ SklIntEksporter::PromocjeTowarow CzytajPromocjeWyslane(const std::string& tekst)
   return w;
 }
 
+std::string TekstStawek(const StawkiTowarow& stawki) {
+  std::string t;
+  for (const auto& [towId, stawka] : stawki) t += (t.empty() ? "" : ";") + IntToStr(towId) + ':' + IntToStr(stawka);
+  return t;
+}
+
+// A rate that does not read would leave the promotions' prices in the shop
+// at a rate not known: the whole state is refused as damaged.
+StawkiTowarow CzytajStawkiPromocji(const std::string& tekst) {
+  StawkiTowarow w;
+  TStringList pary;
+  TxTools(tekst).ParseLineFields(&pary, ';');
+  for (int i = 0; i < pary.Count(); ++i) {
+    const std::string& para = pary[i];
+    const size_t dwukropek = para.find(':');
+    const std::string id = para.substr(0, dwukropek);
+    const std::string stawka = dwukropek == std::string::npos ? std::string() : para.substr(dwukropek + 1);
+    const int32_t towId = StrToIntDef(id, -1), s = StrToIntDef(stawka, -10000);
+    if (towId < 0 || IntToStr(towId) != id || s < -1 || s > 10000 || IntToStr(s) != stawka ||
+        !w.emplace(towId, static_cast<short>(s)).second)
+      throw Exception("Nie udało się odczytać stawek promocji: " + para);
+  }
+  return w;
+}
+
 // The decimal mark of the file is the configured one; either mark is taken,
 // so a file written under another setting reads the same.
 double Dziesietna(std::string tekst, double brak) {
@@ -374,6 +408,7 @@ void SklIntEksporter::WyczyscStan() {
   PromocjeWyslane.clear();
   PromocjeWyslaneZnane = false;
   TowaryWyslaneDokladne = true;
+  StawkiPromocji.clear();
 }
 
 bool SklIntEksporter::WczytajStan(bool loguj) {
@@ -434,12 +469,19 @@ bool SklIntEksporter::ParsujStan(std::string tekst, bool loguj) {
     PromocjeWyslane = CzytajPromocjeWyslane(wezel.GetText());
     PromocjeWyslaneZnane = true;
   }
-  // Written behind the promotions, where an earlier release passes over it.
-  TowaryWyslaneDokladne = false;
-  if (!Trim(tekst).empty()) {
-    TQXmlNode wezel;
-    wezel.Parse(tekst);
-    TowaryWyslaneDokladne = AnsiSameText(wezel.GetName(), "Towary_wyslane_dokladne");
+  // Written behind the promotions, where an earlier release passes over
+  // them: the mark of an exact sent set, and the promotions' rates.
+  TQXmlNode wezel;
+  auto Nastepny = [&] {
+    wezel.Clear();
+    if (!Trim(tekst).empty()) wezel.Parse(tekst);
+  };
+  Nastepny();
+  TowaryWyslaneDokladne = AnsiSameText(wezel.GetName(), "Towary_wyslane_dokladne");
+  if (TowaryWyslaneDokladne) Nastepny();
+  if (AnsiSameText(wezel.GetName(), "Stawki_promocji")) {
+    if (wezel.GetChildCount() > 0) throw Exception("Nie udało się odczytać stawek promocji: " + wezel.GetName());
+    StawkiPromocji = CzytajStawkiPromocji(wezel.GetText());
   }
   if (!wyslane.empty()) {
     TStringList pola;
@@ -591,6 +633,7 @@ bool SklIntEksporter::ZapiszStan() {
   if (PromocjeWyslaneZnane) {
     linia += "\r\n<Promocje_wyslane>" + TekstPromocji(PromocjeWyslane) + "</Promocje_wyslane>";
     if (TowaryWyslaneDokladne) linia += "\r\n<Towary_wyslane_dokladne></Towary_wyslane_dokladne>";
+    linia += "\r\n<Stawki_promocji>" + TekstStawek(StawkiPromocji) + "</Stawki_promocji>";
   }
 
   pisarz.DodajDaneSklepu(PoprzednieDaneSklepu);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,9 +82,14 @@ public:
   // sends the promotions that ended too. With EkspPromocjeZawsze the
   // running, unchanged promotions of a product not (yet) among those to send
   // go to trwajace: they go with it if it is sent all the same. A product
-  // to send that the shop does not hold goes with every promotion not over.
+  // to send that the shop does not hold, or that is in pelne, goes with
+  // every promotion not over; pelne then holds every product that does.
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje,
-                       PointerIndexIndex& trwajace, bool wysylano);
+                       PointerIndexIndex& trwajace, bool wysylano, TQelSetOfIntegers& pelne);
+  // The current products the shop holds promotions of at a VAT rate that is
+  // not theirs now, or not known, go to pelne, and the latter to doWyslania
+  // too. Reads the rates of those already going only.
+  void SprawdzStawkiPromocji(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, TQelSetOfIntegers& pelne);
   // Files the end of every promotion a current product was sent and has no
   // row in now, and adds the product to those to send; a pair whose
   // promotion is over and unchanged since this cycle's read starts is
@@ -181,6 +187,14 @@ public:
   // Ustalone: once applied they are known.
   PromocjeTowarow PromocjeWyslaneDodane, PromocjeWyslaneZakonczone;
   bool PromocjeWyslaneUstalone = false;
+  // Of the products in PromocjeWyslane, the VAT rate the shop's gross prices
+  // of those promotions were worked out at; without one it is not known
+  // (a state of an earlier release, a record sent at another rate). Kept in
+  // the state file behind the promotions.
+  StawkiTowarow StawkiPromocji;
+  // The generator's changes of them, applied with the sent set; a rate no
+  // longer known is empty.
+  std::map<int32_t, std::optional<short>> StawkiPromocjiDodane;
   // False for a state of an earlier release, which kept in the sent set a
   // product it had sent as deleted again: a current product going is then
   // taken for one the shop does not hold, until a merge with the promotions

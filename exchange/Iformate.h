@@ -316,6 +316,8 @@ private:
 using StanyWMagazynie = IndeksDwupoziomowy<DaneStanuMagazynu>;
 // Product id -> promotion id -> promotion.
 using PointerIndexIndex = IndeksDwupoziomowy<DanePromocji>;
+// Product id -> VAT rate, as the records carry it.
+using StawkiTowarow = std::map<int32_t, short>;
 
 // ------------------------------------------------ order confirmation records
 
@@ -386,10 +388,11 @@ public:
   // Products in doWyslania are written, those also in doUsuniecia as deletions.
   // One whose row is gone is written as a deletion and added to doUsuniecia;
   // one whose row reads switched off is written as a deletion and added to
-  // wylaczone.
+  // wylaczone. Each product written as current gets the VAT rate its record
+  // carries (and its promotions' prices are worked out at) in stawki.
   virtual void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
                            const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
-                           TQelSetOfIntegers& wylaczone) = 0;
+                           TQelSetOfIntegers& wylaczone, StawkiTowarow& stawki) = 0;
   virtual bool ZapiszPlikPotwierdzen(TStringList* pliki) = 0;
   virtual void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) = 0;
 };

@@ -1362,7 +1362,7 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
 
 void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
                              const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
-                             TQelSetOfIntegers& wylaczone) {
+                             TQelSetOfIntegers& wylaczone, StawkiTowarow& stawki) {
   const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(180);
   if (!grupaListy) return;
   FTowary = std::make_unique<TQXmlNode>();
@@ -1404,6 +1404,7 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
       if (!t.Istnieje && !usuwany) doUsuniecia.Add(t.Id);
       // A row that reads switched off is written as a deletion too.
       if (t.Istnieje && !t.Aktywny) wylaczone.Add(t.Id);
+      if (t.Istnieje && t.Aktywny && !usuwany) stawki[t.Id] = t.Stawka;
       DodajTowar(NastepnyRekord(lTowary, FTowary->GetName()), nazwa, uklad, t, usuwany, magazyny, stany, promocje);
       ZakonczRekord();
     }

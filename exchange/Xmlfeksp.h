@@ -126,7 +126,7 @@ public:
   void DodajKontrahentow(TDmHLVListaKontrahentow& lista) override;
   void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
                    const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia,
-                   TQelSetOfIntegers& wylaczone) override;
+                   TQelSetOfIntegers& wylaczone, StawkiTowarow& stawki) override;
   bool ZapiszPlikPotwierdzen(TStringList* pliki) override;
   void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) override;
 

@@ -783,9 +783,9 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     PointerIndexIndex Promocje;
     GranicaTowarow(Data(2024, 3, 1));
     S.Wyczysc();
-    TQelSetOfIntegers DoWyslania(100);
+    TQelSetOfIntegers DoWyslania(100), Pelne(100);
     PointerIndexIndex Trwajace;
-    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, true);
+    E->WczytajPromocje(Aktualne, DoWyslania, Promocje, Trwajace, true, Pelne);
     ASSERT_EQ(S.Otwarte.size(), 1u);
     EXPECT_EQ(S.Otwarte[0].find(" and HC.TowId in (") != std::string::npos, Ile < 255);
     EXPECT_EQ(Promocje.Ilosc(), Ile);
@@ -825,8 +825,9 @@ TEST_F(Towary, PromotionsOfProductsTheShopDoesNotHoldAreReadWithTheChangedOnesIn
       DoWyslania.Add(1000 + i);
     }
     PointerIndexIndex Czytane, Trwajace;
+    TQelSetOfIntegers Pelne(100);
     S.Wyczysc();
-    E->WczytajPromocje(Aktualne, DoWyslania, Czytane, Trwajace, true);
+    E->WczytajPromocje(Aktualne, DoWyslania, Czytane, Trwajace, true, Pelne);
     ASSERT_EQ(S.Otwarte.size(), 1u);
     const std::string& Sql = S.Otwarte[0];
     if (Ile == 0)
@@ -846,6 +847,9 @@ TEST_F(Towary, PromotionsOfProductsTheShopDoesNotHoldAreReadWithTheChangedOnesIn
     }
     EXPECT_EQ(Trwajace.Ilosc(), 0);
     EXPECT_EQ(DoWyslania.GetCount(), Ile + 2);
+    // Those the shop does not hold went with every promotion not over.
+    EXPECT_EQ(Pelne.GetCount(), Ile);
+    EXPECT_FALSE(Pelne.Contains(101) || Pelne.Contains(102));
   }
 }
 

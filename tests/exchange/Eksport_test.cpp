@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -21,7 +24,10 @@
 
 #include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Uhlvgzsv.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
 #include "exchange/Import.h"
@@ -213,15 +219,24 @@ TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) 
   a->TowaryWyslane.Add(12);
   a->PromocjeWyslane = {{5, {301, 7}}, {12, {301}}};
   a->PromocjeWyslaneZnane = true;
+  a->StawkiPromocji = {{5, -1}, {12, 2300}};
   ASSERT_TRUE(a->ZapiszStan());
   EXPECT_TRUE(Czytaj(Sciezka()).ends_with(
       "<Znaczniki_plikow>;</Znaczniki_plikow>\r\n<Promocje_wyslane>5:7,301;12:301</Promocje_wyslane>\r\n"
-      "<Towary_wyslane_dokladne></Towary_wyslane_dokladne>\r\n"));
+      "<Towary_wyslane_dokladne></Towary_wyslane_dokladne>\r\n<Stawki_promocji>5:-1;12:2300</Stawki_promocji>\r\n"));
   auto b = Nowy();
   ASSERT_TRUE(b->WczytajStan());
   EXPECT_TRUE(b->PromocjeWyslaneZnane);
   EXPECT_EQ(b->PromocjeWyslane, a->PromocjeWyslane);
   EXPECT_TRUE(b->TowaryWyslaneDokladne);
+  EXPECT_EQ(b->StawkiPromocji, a->StawkiPromocji);
+  // The rates read behind promotions of a set that is not exact too.
+  b->TowaryWyslaneDokladne = false;
+  ASSERT_TRUE(b->ZapiszStan());
+  auto c = Nowy();
+  ASSERT_TRUE(c->WczytajStan());
+  EXPECT_FALSE(c->TowaryWyslaneDokladne);
+  EXPECT_EQ(c->StawkiPromocji, a->StawkiPromocji);
 
   // None sent, and not known.
   const std::string poprzedni = Stan("", "<Towary_wyslane>5</Towary_wyslane>\r\n<Znaczniki_plikow>;</Znaczniki_plikow>\r\n");
@@ -241,6 +256,8 @@ TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) 
     ASSERT_TRUE(e->WczytajStan());
     EXPECT_EQ(e->PromocjeWyslaneZnane, p.znane);
     EXPECT_TRUE(e->PromocjeWyslane.empty());
+    // Nor the rates: each product of those promotions goes with them all.
+    EXPECT_TRUE(e->StawkiPromocji.empty());
     // Written without the mark of an exact sent set: an earlier release's.
     EXPECT_FALSE(e->TowaryWyslaneDokladne);
     ASSERT_TRUE(e->ZapiszStan());
@@ -254,6 +271,13 @@ TEST_F(PlikStanu, PromotionsSentReadBackAndAPairThatDoesNotReadRefusesTheState) 
   }
   Zapisz(Sciezka(), poprzedni + "<Promocje>5:301</Promocje>\r\n");
   EXPECT_ANY_THROW(Nowy()->WczytajStan());
+  for (const char* zle : {"5", "5:", ":500", "5:x", "5:500;;12:500", "-5:500", "5:-2", "5:10001", "5:500;5:800",
+                          "5:0500", "<a>5:500</a>"}) {
+    SCOPED_TRACE(zle);
+    Zapisz(Sciezka(), poprzedni + "<Promocje_wyslane>5:301</Promocje_wyslane>\r\n<Stawki_promocji>" + zle +
+                          "</Stawki_promocji>\r\n");
+    EXPECT_ANY_THROW(Nowy()->WczytajStan());
+  }
 }
 
 TEST_F(PlikStanu, NoFileMeansAFullExportAndAFileClearsIt) {
@@ -1325,11 +1349,245 @@ INSTANTIATE_TEST_SUITE_P(
                       Odejscie{"switched off while its changed record is written", false, {}, true},
                       Odejscie{"switched off while its changed record is written", true, {}, true}));
 
+// What the shop shows of products 101 and 102, rebuilt from every export
+// file written so far in their order, as "id:rate:promotion:retail price in
+// grosze" a promotion, and what the back office would send of them now:
+// their rate and the gross retail price of each active promotion not over.
+struct WidokSklepu {
+  std::string Sklep, Biuro;
+};
+
+WidokSklepu Widok(const Cykl& C) {
+  struct Towar {
+    std::string Vat;
+    std::map<int, long> Promocje;
+  };
+  std::map<int, Towar> Sklep;
+  for (const std::string& N : C.Eksporty()) {
+    TQXmlNode Wykazy, Towary, Promocje;
+    const TQXmlNode D = Drzewo(C.K.KatExportu + "/" + N);
+    if (!D.GetChildByName("wykazy", &Wykazy) || !Wykazy.GetChildByName("towary", &Towary)) continue;
+    for (int i = 0; i < Towary.GetChildCount(); ++i) {
+      const TQXmlNode* T = Towary.ChildAt(i);
+      const int Id = std::stoi(T->GetChildText("towar_id"));
+      if (T->GetChildText("do_usuniecia") == "Y") {
+        Sklep.erase(Id);
+        continue;
+      }
+      Towar& W = Sklep[Id];
+      W.Vat = T->GetChildText("vat_id");
+      if (!T->GetChildByName("promocje", &Promocje)) continue;
+      for (int j = 0; j < Promocje.GetChildCount(); ++j) {
+        const TQXmlNode* P = Promocje.ChildAt(j);
+        const int HarmId = std::stoi(P->GetChildText("id_promocji"));
+        if (P->GetChildText("do_usuniecia") == "Y") {
+          W.Promocje.erase(HarmId);
+          continue;
+        }
+        std::string Cena = P->GetChildText("cena_prom_detaliczna");
+        std::replace(Cena.begin(), Cena.end(), ',', '.');
+        W.Promocje[HarmId] = std::lround(std::stod(Cena) * 100);
+      }
+    }
+  }
+  std::string Tekst;
+  for (int Id : {101, 102}) {
+    const auto T = Sklep.find(Id);
+    if (T == Sklep.end()) continue;
+    Tekst += (Tekst.empty() ? "" : ";") + std::to_string(Id) + ":" + T->second.Vat + ":";
+    for (const auto& [HarmId, Cena] : T->second.Promocje)
+      Tekst += std::to_string(HarmId) + "=" + std::to_string(Cena) + ",";
+  }
+  return {Tekst, C.S.W.Scalar(
+                     "select string_agg(T.TowId || ':' || T.Stawka || ':' || coalesce(P.Ceny, ''), ';' order by T.TowId) "
+                     "from Towar T left join (select HC.TowId, string_agg(HC.HarmId || '=' || "
+                     "round(HC.CenaDet * (10000 + T2.Stawka) / 100.0) || ',', '' order by HC.HarmId) as Ceny "
+                     "from HarmCeny HC join HarmWpis HW on HW.HarmId = HC.HarmId join Towar T2 on T2.TowId = HC.TowId "
+                     "where HW.Aktywny = 1 and HW.WaznyDo >= localtimestamp group by HC.TowId) P on P.TowId = T.TowId "
+                     "where T.TowId in (101, 102) and T.Aktywny = 1")};
+}
+
+// How a product's VAT rate changes while it is in a running promotion (301)
+// and one yet to start (305), gross prices exported.
+struct ZmianaStawki {
+  const char* Co;
+  bool Zawsze;    // the running promotions always sent
+  bool Grupowo;   // a group operation on 101 and 102; else 101's save
+  bool Restart;   // the program stopped across the change
+  bool WTrakcie;  // changed while the cycle sending 101 for its price writes the record
+  friend void PrintTo(const ZmianaStawki& z, std::ostream* os) {
+    *os << z.Co << (z.Zawsze ? ", always sent" : "") << (z.Restart ? ", stopped across" : "");
+  }
+};
+
+struct CyklStawki : Cykl, ::testing::WithParamInterface<ZmianaStawki> {};
+
+// A promotion's gross price in the shop follows its product's rate: the
+// product whose rate changed goes with every promotion not over, whatever
+// the setting, so the shop shows what the back office would send now; the
+// state keeps the rate; nothing goes again after it, and a later change of
+// the product that leaves its rate sends no unchanged promotion again.
+TEST_P(CyklStawki, APromotionsPriceInTheShopFollowsItsProductsRate) {
+  const ZmianaStawki& P = GetParam();
+  HLVZarejestrujDokumenty();
+  K.EkspPromocjeZawsze = P.Zawsze;
+  K.EkspCenyNetto = false;
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (305, 1, 'Zima', 1, getdate(), '2099-01-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) values"
+      " (305, 101, 1.99, 1.7, 1.8, 2.1), (305, 102, 0.99, 0.7, 0.8, 1.1)");
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(Widok(*this).Sklep, "101:500:301=314,305=209,;102:500:301=209,305=104,");
+  ASSERT_EQ(Widok(*this).Sklep, Widok(*this).Biuro);
+  EXPECT_NE(Stan().find("<Stawki_promocji>101:500;102:500</Stawki_promocji>"), std::string::npos);
+  Odczekaj();
+  ASSERT_FALSE(Uruchom());
+
+  const auto Zmien = [&] {
+    if (P.Grupowo) {
+      TQelSetOfIntegers Zaznaczone(100);
+      Zaznaczone.Add(101);
+      Zaznaczone.Add(102);
+      THLVGrupowaZmianaStawkiVAT Z(-1, &Zaznaczone, S.M.get());
+      Z.TowaryBezBlokady.CopySet(Zaznaczone);
+      Z.NowaStawka = 2300;
+      Z.DataDokumentow = Date();
+      Z.ZmienStawki(nullptr);
+      ASSERT_EQ(Z.IleZmienionych, 2);
+    } else {
+      auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(S.M.get());
+      T->Wczytaj(101);
+      T->SetSkrot("Chleb");  // the card's save requires one
+      T->SetStawka(2300);
+      T->Zapisz();
+    }
+  };
+  if (P.WTrakcie) {
+    // By another workstation, as the save and the group operation write it.
+    S.W.Sql->Exec(CenaTowaru);
+    S.Wczesniej("/* Eksport - towary */", [&] {
+      S.W.Sql->Exec(std::string("update Towar set Stawka = 2300, Zmiana = getdate() where TowId in (101") +
+                    (P.Grupowo ? ", 102)" : ")"));
+    });
+  } else {
+    Zmien();
+  }
+  if (P.Restart) Start();
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  const Teksty Rekordy = Idy(Ostatni(), "towary", "towar_id");
+  EXPECT_EQ(Rekordy, P.Grupowo && !P.WTrakcie ? (Teksty{"101", "102"}) : Teksty{"101"});
+  if (P.WTrakcie) {
+    // The cycle read the rate before the change: the next one sends them.
+    Odczekaj();
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), P.Grupowo ? (Teksty{"101", "102"}) : Teksty{"101"});
+  }
+  Teksty Oczekiwane{"101 301 N", "101 305 N"};
+  if (P.Grupowo) Oczekiwane.insert(Oczekiwane.end(), {"102 301 N", "102 305 N"});
+  EXPECT_EQ(Konce(Ostatni(), ""), Oczekiwane);
+  EXPECT_EQ(Widok(*this).Sklep, Widok(*this).Biuro);
+  EXPECT_EQ(Widok(*this).Sklep, P.Grupowo ? "101:2300:301=368,305=245,;102:2300:301=245,305=122,"
+                                          : "101:2300:301=368,305=245,;102:500:301=209,305=104,");
+  EXPECT_NE(Stan().find(P.Grupowo ? "<Stawki_promocji>101:2300;102:2300</Stawki_promocji>"
+                                  : "<Stawki_promocji>101:2300;102:500</Stawki_promocji>"),
+            std::string::npos)
+      << Stan();
+  Odczekaj();
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Idy(Ostatni(), "towary", "towar_id"));
+
+  // The rate as it is: a price saved sends no unchanged promotion again.
+  Start();
+  S.W.Sql->Exec(CenaTowaru);
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
+  EXPECT_EQ(Konce(Ostatni(), ""), P.Zawsze ? Teksty{"101 301 N"} : Teksty{});
+  EXPECT_EQ(Widok(*this).Sklep, Widok(*this).Biuro);
+  Odczekaj();
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sposoby, CyklStawki,
+    ::testing::Values(ZmianaStawki{"the product's save", false, false, false, false},
+                      ZmianaStawki{"the product's save", true, false, true, false},
+                      ZmianaStawki{"a group operation", false, true, true, false},
+                      ZmianaStawki{"a group operation", true, true, false, false},
+                      ZmianaStawki{"the product's save while its record is written", false, false, false, true},
+                      ZmianaStawki{"a group operation while the record is written", false, true, false, true}));
+
+// The rate of 101 changed by another workstation at a random statement of
+// the cycle sending it for its price, or of one after it: whatever the
+// moment, once the cycles have nothing more to send the shop shows its
+// promotions at the rate the back office has. --gtest_random_seed=N repeats
+// the moments of seed N.
+TEST_F(Cykl, ARateChangedAtAnyMomentOfACycleReachesThePromotionsInTheShop) {
+  const int Dany = ::testing::UnitTest::GetInstance()->random_seed();
+  const unsigned Ziarno = Dany != 0 ? static_cast<unsigned>(Dany) : std::random_device{}() % 99999 + 1;
+  std::printf("seed %u\n", Ziarno);
+  SCOPED_TRACE("seed " + std::to_string(Ziarno));
+  std::mt19937 Los(Ziarno);
+  K.EkspCenyNetto = false;
+  S.W.Sql->Exec(
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
+      "values (305, 1, 'Zima', 1, getdate(), '2099-01-01', '2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) values (305, 101, 1.99, 1.7, 1.8, 2.1)");
+  ASSERT_TRUE(Uruchom());
+  for (const int Stawka : {2300, 800, 500}) {
+    const int Moment = std::uniform_int_distribution<int>(0, 40)(Los);
+    SCOPED_TRACE("rate " + std::to_string(Stawka) + " at statement " + std::to_string(Moment));
+    bool Zmieniona = false;
+    const std::function<void(int)> Po = [&](int Ile) {
+      S.Wczesniej("", Ile > 0 ? std::function<void()>([&Po, Ile] { Po(Ile - 1); }) : [&] {
+        S.W.Sql->Exec("update Towar set Stawka = " + std::to_string(Stawka) + ", Zmiana = getdate() where TowId = 101");
+        Zmieniona = true;
+      });
+    };
+    Po(Moment);
+    S.W.Sql->Exec(CenaTowaru);
+    for (int Cykle = 0; Cykle < 6; ++Cykle) {
+      Odczekaj();
+      if (!Uruchom() && Zmieniona) break;
+    }
+    ASSERT_TRUE(Zmieniona);
+    EXPECT_EQ(Widok(*this).Sklep, Widok(*this).Biuro);
+  }
+}
+
+// A start without the state file beside a stored bound (products were sent
+// before): the shop may still hold a product switched off while the program
+// was stopped, so the first cycle tells it deleted every product of the
+// filter that is not current, as a forced export does, a cycle cut short
+// before it notwithstanding. Told, its later changes send nothing.
+TEST_F(Cykl, AStartWithoutTheStateTellsTheShopEveryProductThatIsNotCurrentDeleted) {
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(Wyslane(), "101;102;103;105");
+  S.W.Sql->Exec("update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 103");
+  fs::remove(K.KatStanow + "/Stan.xml");
+  Start();
+  S.Wczesniej("/* Eksport - towary */", [] { throw Exception("przerwany"); });
+  EXPECT_ANY_THROW(Uruchom());
+  EXPECT_FALSE(fs::exists(K.KatStanow + "/Stan.xml"));
+  Start();
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102", "-103", "-104", "105"}));
+  EXPECT_EQ(Wyslane(), "101;102;105");
+  S.W.Sql->Exec(CenaTowaru + std::string(";update Towar set CenaDet = 7, Zmiana = getdate() where TowId = 103"));
+  Odczekaj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
+}
+
 // A state an earlier release wrote counted as sent a product it had sent as
 // deleted again (changed while switched off). Switched on before this
 // release's first cycle, the product goes with every promotion not over,
 // and the state written then is exact: the cycle after it sends nothing, and
-// a restart reads it so.
+// a restart reads it so. That release kept no rates of the promotions sent
+// either: every product it sent promotions of goes with them again, once.
 TEST_F(Cykl, AProductAStateOfAnEarlierReleaseCountsAsSentThoughToldDeletedComesBackWhole) {
   S.W.Sql->Exec(
       "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system value "
@@ -1348,6 +1606,7 @@ TEST_F(Cykl, AProductAStateOfAnEarlierReleaseCountsAsSentThoughToldDeletedComesB
   ASSERT_NE(Stary.find(Znacznik), std::string::npos);
   // As the earlier release left it after the product's second deletion.
   Stary.replace(Stary.find(Znacznik), Znacznik.size(), "");
+  Stary = std::regex_replace(Stary, std::regex("\r\n<Stawki_promocji>.*</Stawki_promocji>"), "");
   Stary.replace(Stary.find("<Towary_wyslane>102;"), 20, "<Towary_wyslane>101;102;");
   {
     std::ofstream Plik(K.KatStanow + "/Stan.xml", std::ios::binary | std::ios::trunc);
@@ -1359,10 +1618,10 @@ TEST_F(Cykl, AProductAStateOfAnEarlierReleaseCountsAsSentThoughToldDeletedComesB
   S.W.Sql->Exec("update Towar set Aktywny = 1, Zmiana = getdate() where TowId = 101");
   Odczekaj();
   ASSERT_TRUE(Uruchom());
-  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), Teksty{"101"});
-  EXPECT_EQ(Konce(Ostatni(), ""), (Teksty{"101 301 N", "101 304 N", "101 305 N"}));
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102"}));
+  EXPECT_EQ(Konce(Ostatni(), ""), (Teksty{"101 301 N", "101 304 N", "101 305 N", "102 301 N"}));
   EXPECT_EQ(PromocjeWStanie(), "101:301,304,305;102:301");
-  EXPECT_NE(Stan().find(Znacznik), std::string::npos);
+  EXPECT_NE(Stan().find(Znacznik + "\r\n<Stawki_promocji>101:500;102:500</Stawki_promocji>"), std::string::npos);
   Start();
   // Exact again: a price saved goes with its changed promotions alone.
   S.W.Sql->Exec(CenaTowaru);
@@ -1496,7 +1755,9 @@ TEST_F(Cykl, AStartOnAStateThatDoesNotTellThePromotionsSentTellsTheEndsOfThoseCh
 
     // The previous release's state, and its save.
     const std::string Stary = std::regex_replace(
-        Stan(), std::regex("\r\n<Promocje_wyslane>.*</Promocje_wyslane>\r\n<Towary_wyslane_dokladne>.*</Towary_wyslane_dokladne>"),
+        Stan(),
+        std::regex("\r\n<Promocje_wyslane>.*</Promocje_wyslane>\r\n<Towary_wyslane_dokladne>.*</Towary_wyslane_dokladne>"
+                   "\r\n<Stawki_promocji>.*</Stawki_promocji>"),
         "");
     Zapisz(K.KatStanow + "/Stan.xml", Stary);
     if (P.StanGranicy)
@@ -2061,7 +2322,10 @@ TEST_F(CyklDostawa, TwoCyclesInOneSecondEachLeaveTheirOwnFile) {
     for (const std::string& n : Pliki(katalog))
       if (n.starts_with("exp_wyk_")) nazwy.push_back(n);
     ASSERT_EQ(nazwy.size(), 2u);
-    EXPECT_EQ(Idy(Drzewo(katalog + "/" + nazwy[0]), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+    // The second start is without the state beside the bound the first one
+    // stored: the product not current goes as deleted.
+    EXPECT_EQ(Idy(Drzewo(katalog + "/" + nazwy[0]), "towary", "towar_id"),
+              ftp ? (Teksty{"101", "102", "103", "-104", "105"}) : (Teksty{"101", "102", "103", "105"}));
     EXPECT_EQ(Idy(Drzewo(katalog + "/" + nazwy[1]), "towary", "towar_id"), (Teksty{"102"}));
     for (const std::string& n : nazwy) fs::remove(katalog + "/" + n);
   }

@@ -127,7 +127,8 @@ public:
     }
   }
   void DodajTowary(TDmHLVWDWykazy&, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
-                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia, TQelSetOfIntegers&) override {
+                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia, TQelSetOfIntegers&,
+                   StawkiTowarow&) override {
     Wywolanie("DodajTowary");
     for (int i = 0; i < doWyslania.GetCount(); ++i) DoWyslania.push_back(doWyslania.GetValues(i));
     for (int i = 0; i < doUsuniecia.GetCount(); ++i) DoUsuniecia.push_back(doUsuniecia.GetValues(i));

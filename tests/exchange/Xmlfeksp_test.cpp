@@ -766,6 +766,7 @@ protected:
   std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog,
                      std::initializer_list<int> ids = {1, 2, 3, 4, 5, 6, 7}) {
     TQelSetOfIntegers w(100), u(100), wyl(100);
+    StawkiTowarow st;
     for (int id : ids) w.Add(id);
     u.Add(4);
     u.Add(5);
@@ -775,7 +776,7 @@ protected:
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     if (czytnik) x.CzytnikTowarow = czytnik;
-    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
     EXPECT_TRUE(x.ZbudujDokument());
     TStringList pliki;
     EXPECT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -788,10 +789,11 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   x.Inicjuj(&Eksport, &Konfig, nullptr);
   Kontrahenci(x);
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
   u.Add(4);
   u.Add(5);
-  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -804,7 +806,7 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   XmlEksport y;
   y.Inicjuj(&Eksport, &Konfig, nullptr);
   Kontrahenci(y);
-  y.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  y.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   ASSERT_TRUE(y.ZbudujDokument());
   ASSERT_TRUE(y.ZapiszPlikEksportu(&pliki));
   const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
@@ -822,10 +824,11 @@ TEST_F(EksportNaBazie, WholeDocumentInLatin2MatchesTheGoldenFileByteForByte) {
   WszystkieListy(x);
   Kontrahenci(x);
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   for (int id : {1, 2, 3, 4, 5, 6, 7, 100}) w.Add(id);
   u.Add(4);
   u.Add(5);
-  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -914,6 +917,7 @@ TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
   for (int id = 10000; id < 10000 + 300 * 50; id += 50) chciane.push_back(id);  // sparse
   for (int id = 40000; id < 40600; ++id) chciane.push_back(id);             // dense again
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   for (int id : chciane) w.Add(id);
   std::vector<std::vector<int>> porcje;
   XmlEksport x;
@@ -926,7 +930,7 @@ TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
       towary.back().Id = id;
     }
   };
-  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -965,12 +969,13 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasTo
   // Deleted outright while it was still to be sent (its promotion changed):
   // deleted all the same, and reported as such; the others go on.
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   w.Add(1);
   w.Add(5);
   w.Add(6);
   XmlEksport x;
   x.Inicjuj(&Eksport, &Konfig, nullptr);
-  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   EXPECT_TRUE(u.Contains(5));
   EXPECT_EQ(u.GetCount(), 1);
   ASSERT_TRUE(x.ZbudujDokument());
@@ -987,19 +992,22 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasTo
 // A product whose row reads switched off when its record is written (it was
 // switched off after the list that chose it was read) is written as deleted
 // and reported so, whether it was to be sent or to be deleted; the others
-// are not.
+// are not. The rates reported are those of the records written as current:
+// the rates their promotions' prices went with.
 TEST_F(EksportNaBazie, AProductWhoseRowReadsSwitchedOffIsWrittenAsDeletedAndReported) {
   W.Sql->Exec("update Towar set Aktywny = 0 where TowId in (3, 6)");
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   for (int id : {1, 3, 6, 7}) w.Add(id);
   u.Add(3);
   XmlEksport x;
   x.Inicjuj(&Eksport, &Konfig, nullptr);
-  x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+  x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
   EXPECT_EQ(wyl.GetCount(), 2);
   EXPECT_TRUE(wyl.Contains(3));
   EXPECT_TRUE(wyl.Contains(6));
   EXPECT_EQ(u.GetCount(), 1);
+  EXPECT_EQ(st, (StawkiTowarow{{1, 2300}, {7, -1}}));
   ASSERT_TRUE(x.ZbudujDokument());
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
@@ -1018,11 +1026,12 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
   const std::string temp = "exp_wyk_0001_20240507123456.";
   auto Niedokonczony = [&] { return Tymczasowe(Katalog.Path(), temp).size() == 1; };
   TQelSetOfIntegers w(100), u(100), wyl(100);
+  StawkiTowarow st;
   w.Add(1);
   {
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
-    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
     EXPECT_TRUE(Niedokonczony());
     // The clock moves on before the document is closed.
     SetNowFunction([] { return kTeraz + 61.0 / 86400; });
@@ -1040,7 +1049,7 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
   {
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
-    x.DodajTowary(*M, w, Stany, Promocje, u, wyl);
+    x.DodajTowary(*M, w, Stany, Promocje, u, wyl, st);
     EXPECT_TRUE(Niedokonczony());
   }
   // A run that ends before its file is whole leaves nothing to be sent.
