@@ -58,6 +58,16 @@ fi
 
 temp=/tmp
 [ $short -eq 0 ] || temp=${TMPDIR:-/tmp}
+# Services of its own run in its folder: one they cannot run in is refused
+# before anything is made, with the cause.
+if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
+  if ! why=$(bash scripts/services.sh check "$temp/hlv-demo.XXXXXX/svc" --no-tests 2>&1); then
+    echo "$why" >&2
+    echo "demo: its services would run in $temp/hlv-demo.XXXXXX/svc, in the temporary folder (TMPDIR);" \
+      "run it with TMPDIR set to a shorter folder of plain characters, such as /tmp" >&2
+    exit 2
+  fi
+fi
 work=$(mktemp -d "$temp/hlv-demo.XXXXXX")
 chmod 755 "$work"
 # The program and the services started here end with this script however it
@@ -69,8 +79,8 @@ chmod 755 "$work"
 # shellcheck source=scripts/jobs.sh
 source scripts/jobs.sh
 # shellcheck disable=SC2016
-exec {life}> >(exec sh scripts/when-run-ends.sh sh -c 'bash "$1/scripts/services.sh" stop "$2/svc"
-  [ "$3" -eq 0 ] || rm -rf "$2"' demo-ends "$root" "$work" "$short")
+exec {life}> >(exec sh scripts/when-run-ends.sh sh -c 'bash "$1/scripts/services.sh" stop "$2/svc" &&
+  { [ "$3" -eq 0 ] || rm -rf "$2"; }' demo-ends "$root" "$work" "$short")
 # The watch has started (it returns at once, leaving it running).
 wait $!
 own_services=0
@@ -90,14 +100,21 @@ cleanup() {
   # The program is sent SIGTERM and given five seconds, then killed with all
   # it started.
   end_jobs
+  # A server that still runs keeps the folder it runs in, and says so.
+  local kept=0
   if [ $own_services -eq 1 ]; then
-    bash scripts/services.sh stop "$work/svc"
+    if ! bash scripts/services.sh stop "$work/svc"; then
+      kept=1
+      [ $status -ne 0 ] || status=1
+    fi
   elif [ -n "${HLV_TEST_PGHOST:-}" ]; then
     "$pgbin/psql" -h "$HLV_TEST_PGHOST" -p "$HLV_TEST_PGPORT" -U "$HLV_TEST_PGUSER" -d postgres -q \
       -c "drop database if exists $db with (force)" >/dev/null 2>&1 || true
     rm -rf "${HLV_TEST_FTP_ROOT:?}/$db"
   fi
-  if [ $short -eq 1 ]; then
+  if [ $kept -eq 1 ]; then
+    echo "demo: its services did not stop (the lines above say which); $work is kept" >&2
+  elif [ $short -eq 1 ]; then
     rm -rf "$work"
   else
     rm -rf "$work/svc"

@@ -19,11 +19,12 @@ fail() {
 alive() { ps -o stat= -p "$1" | grep -qv '^Z'; }
 
 # gone FOLDER PID...: waits up to two minutes for the folder and the
-# processes to go; else names on stderr those left, and fails.
+# processes to go (by the clock: a look at many processes on a busy machine
+# takes a while); else names on stderr those left, and fails.
 gone() {
-  local folder=$1 pid left=()
+  local folder=$1 pid left=() end=$((SECONDS + 120))
   shift
-  for _ in $(seq 1200); do
+  while [ $SECONDS -lt $end ]; do
     left=()
     for pid in "$@"; do
       if alive "$pid"; then left+=("process $pid ($(ps -o comm= -p "$pid" || true))"); fi

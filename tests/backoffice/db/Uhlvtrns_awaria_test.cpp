@@ -8,6 +8,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,6 +21,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -119,10 +122,9 @@ TEST(ZatwierdzenieWAwarii, ASaveLostInACrashIsNotToldStoredByItsIdGivenAgain) {
       {"crash after the commit, asked before the next save", true, aStop, false},
   };
   hlvtest::DbWorld W;
-  // Nothing writes the WAL out behind the save: its transaction's records
-  // are lost in the crash, as between two flushes of a busy server.
+  // No timed checkpoint writes the WAL out behind the save.
   hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql",
-                       "autovacuum = off\nbgwriter_lru_maxpages = 0\nwal_writer_delay = 10000ms");
+                       "autovacuum = off\nbgwriter_lru_maxpages = 0\ncheckpoint_timeout = 1d");
   if (::testing::Test::HasFatalFailure()) return;
   S.WskazBaze(W, false);
   // The first log-in brings the database up, as the administrator's does.
@@ -134,65 +136,103 @@ TEST(ZatwierdzenieWAwarii, ASaveLostInACrashIsNotToldStoredByItsIdGivenAgain) {
   int Numer = 0;
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
-    const std::string Nazwa = "zapis" + std::to_string(++Numer);
-    auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
-    B->PolaczBezOkna("Test", "ADMIN", true);
-    std::string Id;  // the save's transaction id, where it did not commit
-    auto InnaSesja = [&] {
-      for (int I = 0; I < 3; ++I) S.Wykonaj("insert into Magazyn (Nazwa) values ('inna')");
-      if (!Id.empty()) {
-        ASSERT_EQ(S.NaGlownej("select txid_status(" + Id + ")"), "committed");
-      }
-    };
-    auto Awaria = [&] {
-      if (!P.Zatwierdzony) {
-        Id = S.NaGlownej("select backend_xid from pg_stat_activity where backend_xid is not null");
-        ASSERT_FALSE(Id.empty());
-      }
-      if (P.Awaria == aZabicie) {
-        S.ZabijSesjeGlownego(B->GetPidSesji());
-      } else {
-        S.ZatrzymajGlownyNatychmiast();
-        if (!P.Dziala) return;
-        S.StartGlownego();
-      }
-      InnaSesja();
-    };
-    (P.Zatwierdzony ? PoZatwierdzeniu : PrzedZatwierdzeniem) = Awaria;
-    int Cofniete = 0;
-    auto Zapis = [&](const std::string& N) {
-      WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('" + N + "')"); },
-                  [&] { ++Cofniete; });
-    };
-    int Kod = 0;
-    std::string Tekst;
-    try {
-      Zapis(Nazwa);
-    } catch (const EHLVDBError& E) {
-      Kod = E.Code;
-      Tekst = E.ChainText();
-    }
-    PrzedZatwierdzeniem = PoZatwierdzeniu = nullptr;
-    if (::testing::Test::HasFatalFailure()) return;
-    if (P.Dziala) {
-      // Not stored: the commit's error, the link lost with the session.
-      EXPECT_EQ(Kod, P.Zatwierdzony ? 0 : 1002) << Tekst;
-      EXPECT_TRUE(B->GetNierozstrzygniete().empty());
-    } else {
-      EXPECT_EQ(Kod, 1057) << Tekst;
-      EXPECT_EQ(B->GetNierozstrzygniete().size(), 1u);
-      EXPECT_EQ(Cofniete, 0);
-      S.StartGlownego();
-      InnaSesja();
-      if (::testing::Test::HasFatalFailure()) return;
+    // A crash before the commit loses the save's records only while nothing
+    // wrote them out: set up again, a few times at most, where the server
+    // shows that something did.
+    for (int Proba = 1;; ++Proba) {
+      const std::string Nazwa = "zapis" + std::to_string(++Numer);
+      auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
       B->PolaczBezOkna("Test", "ADMIN", true);
-      Zapis(Nazwa + "b");
-      EXPECT_TRUE(B->GetNierozstrzygniete().empty());
-      EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "b'"), "1");
+      // The WAL writer, which writes the WAL out every few seconds and
+      // whenever the background writer logs the running transactions, is
+      // held stopped from before the save to the crash, which kills it.
+      std::string Pisarz;
+      if (!P.Zatwierdzony) {
+        Pisarz = S.NaGlownej("select pid from pg_stat_activity where backend_type = 'walwriter'");
+        ASSERT_FALSE(Pisarz.empty());
+        ASSERT_EQ(std::system(("kill -STOP " + Pisarz).c_str()), 0);
+        ASSERT_TRUE(hlvtest::WaitUntil([&] {
+          std::ifstream Stat("/proc/" + Pisarz + "/stat");
+          std::string L;
+          std::getline(Stat, L);
+          return L.size() > L.rfind(')') + 2 && L[L.rfind(')') + 2] == 'T';
+        })) << "the WAL writer " << Pisarz << " did not stop";
+      }
+      std::string Id;       // the save's transaction id, where it did not commit
+      bool Zaszlo = true;   // the server gives that id again
+      auto InnaSesja = [&] {
+        if (!Id.empty()) {
+          Zaszlo = S.NaGlownej("select pg_snapshot_xmax(pg_current_snapshot())::text::bigint <= " + Id) == "t";
+          if (!Zaszlo) return;
+        }
+        for (int I = 0; I < 3; ++I) S.Wykonaj("insert into Magazyn (Nazwa) values ('inna')");
+        if (!Id.empty()) {
+          ASSERT_EQ(S.NaGlownej("select txid_status(" + Id + ")"), "committed");
+        }
+      };
+      auto Awaria = [&] {
+        if (!P.Zatwierdzony) {
+          Id = S.NaGlownej("select backend_xid from pg_stat_activity where backend_xid is not null");
+          ASSERT_FALSE(Id.empty());
+        }
+        if (P.Awaria == aZabicie) {
+          // The held WAL writer killed with the session, not left to the
+          // server's own kill seconds later.
+          S.ZabijSesjeGlownego(B->GetPidSesji() + " " + Pisarz);
+        } else {
+          if (!Pisarz.empty()) {
+            ASSERT_EQ(std::system(("kill -KILL " + Pisarz).c_str()), 0);
+          }
+          S.ZatrzymajGlownyNatychmiast();
+          if (!P.Dziala) return;
+          S.StartGlownego();
+        }
+        InnaSesja();
+      };
+      (P.Zatwierdzony ? PoZatwierdzeniu : PrzedZatwierdzeniem) = Awaria;
+      int Cofniete = 0;
+      auto Zapis = [&](const std::string& N) {
+        WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('" + N + "')"); },
+                    [&] { ++Cofniete; });
+      };
+      int Kod = 0;
+      std::string Tekst;
+      try {
+        Zapis(Nazwa);
+      } catch (const EHLVDBError& E) {
+        Kod = E.Code;
+        Tekst = E.ChainText();
+      }
+      PrzedZatwierdzeniem = PoZatwierdzeniu = nullptr;
+      if (::testing::Test::HasFatalFailure()) return;
+      if (!P.Dziala) {
+        EXPECT_EQ(Kod, 1057) << Tekst;
+        EXPECT_EQ(B->GetNierozstrzygniete().size(), 1u);
+        EXPECT_EQ(Cofniete, 0);
+        S.StartGlownego();
+        InnaSesja();
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      if (!Zaszlo) {
+        B->Odlacz();
+        ASSERT_LT(Proba, 3) << "the save's WAL reached the disk before the crash in each of " << Proba << " tries";
+        continue;
+      }
+      if (P.Dziala) {
+        // Not stored: the commit's error, the link lost with the session.
+        EXPECT_EQ(Kod, P.Zatwierdzony ? 0 : 1002) << Tekst;
+        EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+      } else {
+        B->PolaczBezOkna("Test", "ADMIN", true);
+        Zapis(Nazwa + "b");
+        EXPECT_TRUE(B->GetNierozstrzygniete().empty());
+        EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "b'"), "1");
+      }
+      EXPECT_EQ(Cofniete, P.Zatwierdzony ? 0 : 1);
+      EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "'"), P.Zatwierdzony ? "1" : "0");
+      B->Odlacz();
+      break;
     }
-    EXPECT_EQ(Cofniete, P.Zatwierdzony ? 0 : 1);
-    EXPECT_EQ(S.NaGlownej("select count(*) from Magazyn where Nazwa = '" + Nazwa + "'"), P.Zatwierdzony ? "1" : "0");
-    B->Odlacz();
   }
 }
 

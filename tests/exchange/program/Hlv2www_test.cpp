@@ -1073,6 +1073,32 @@ std::string Ikona(const Pulpit& P, const std::string& Glowne) {
   return "";
 }
 
+// Sends the buttons given (xdotool's words) to the program's tray icon, after
+// the xdotool steps given first, which go once: to the icon's middle as the X
+// server has it just then. A click sent to where the icon was goes to nothing
+// (the tray still placing it, Qt making its window anew): sent again until the
+// icon was the same window in the same place before and after it, or once a
+// window of the program other than the icon shows. Whether the icon had it.
+bool DoIkony(const Pulpit& P, const std::string& Glowne, const std::string& Przyciski, std::string Najpierw = "") {
+  bool Wyslane = false;
+  return Czekaj([&] {
+    if (Wyslane && Inne(P, Glowne).size() > 1)
+      return true;
+    const std::string Ik = Ikona(P, Glowne);
+    if (Ik.empty())
+      return false;
+    const Prostokat R = Miejsce(P, Ik);
+    if (R.W == 0)
+      return false;
+    P.X("xdotool " + Najpierw + "mousemove " + std::to_string(R.X + R.W / 2) + " " + std::to_string(R.Y + R.H / 2) +
+        " " + Przyciski);
+    Najpierw.clear();
+    Wyslane = true;
+    const Prostokat Po = Miejsce(P, Ik);
+    return Ikona(P, Glowne) == Ik && Po.X == R.X && Po.Y == R.Y && Po.W == R.W && Po.H == R.H;
+  });
+}
+
 // Whether the process numbered has ended (a zombie has), whoever's child.
 bool Skonczony(pid_t Numer) {
   const std::string Stat = Read("/proc/" + std::to_string(Numer) + "/stat");
@@ -1292,7 +1318,7 @@ TEST_F(NaPulpicie, AfterAnUnattendedStartTheWindowGoesBehindTheTrayThatComesLate
     ASSERT_TRUE(Czekaj([&] { return !Ikona(P, Id).empty(); })) << Opis(P);
     // The tray's menu on the icon: by the time it shows, the window manager
     // has had what the program asked of it before.
-    P.X("xdotool mousemove --window " + Ikona(P, Id) + " 4 4 click 3");
+    ASSERT_TRUE(DoIkony(P, Id, "click 3")) << Opis(P);
     Menu M;
     ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
     const StanOkna ZaIkona = Stan(P, Id);
@@ -1338,7 +1364,7 @@ TEST_F(NaPulpicie, TheTrayMenuRunsTheItemUnderThePointerAndTheIconAnswersAfterAS
     };
     // The right button held down a moment, as a hand does, then let go: the
     // menu comes with the release and nothing of it has run meanwhile.
-    P.X("xdotool mousemove --window " + Ik + " 4 4 mousedown 3 sleep 0.5 mouseup 3");
+    ASSERT_TRUE(DoIkony(P, Id, "mousedown 3 sleep 0.5 mouseup 3")) << Opis(P);
     Menu M;
     ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
     EXPECT_FALSE(Stan(P, Id).Zmapowane) << Opis(P);
@@ -1351,8 +1377,9 @@ TEST_F(NaPulpicie, TheTrayMenuRunsTheItemUnderThePointerAndTheIconAnswersAfterAS
     // the menu stays open. "Przywróć" stops the exchange and shows the
     // configuration.
     const Prostokat Okn = Miejsce(P, Id);
-    P.X("xdotool mousemove " + std::to_string(Okn.X + 30) + " " + std::to_string(Okn.Y + Okn.H - 8) +
-        " click 1 mousemove --window " + Ik + " 4 4 click 3");
+    ASSERT_TRUE(DoIkony(P, Id, "click 3",
+                        "mousemove " + std::to_string(Okn.X + 30) + " " + std::to_string(Okn.Y + Okn.H - 8) + " click 1 "))
+        << Opis(P);
     ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
     EXPECT_FALSE(Stan(P, Id).Zmapowane) << Opis(P);
     Kliknij(M, 1);
@@ -1379,7 +1406,7 @@ TEST_F(NaPulpicie, AKeyHeldSinceBeforeTheTrayMenuOpenedNeitherRunsNorClosesIt) {
     auto Prog = UruchomZaIkona(P, Id, Ik);
     ASSERT_FALSE(Ik.empty());
     P.X("xdotool keydown " + Klawisz);
-    P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+    DoIkony(P, Id, "click 3");
     Menu M;
     const bool Pokazane = Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); });
     P.X("xdotool keyup " + Klawisz);
@@ -1450,8 +1477,8 @@ namespace {
 
 // The configuration window of a program started behind its icon, as the
 // tray's "Przywróć" shows it, with the keyboard's focus.
-bool Konfiguracja(const Pulpit& P, const std::string& Id, const std::string& Ik) {
-  P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+bool Konfiguracja(const Pulpit& P, const std::string& Id) {
+  DoIkony(P, Id, "click 3");
   Menu M;
   if (!Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); }))
     return false;
@@ -1508,10 +1535,10 @@ TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
       Prog = UruchomZaIkona(P, Id, Ik);
       ASSERT_FALSE(Ik.empty());
       if (Otwarte == "tray menu") {
-        P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+        ASSERT_TRUE(DoIkony(P, Id, "click 3")) << Opis(P);
         ASSERT_TRUE(Czekaj([&] { return !Wymalowane(P, Id, 3).Id.empty(); })) << Opis(P);
       } else {
-        ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+        ASSERT_TRUE(Konfiguracja(P, Id)) << Opis(P);
         // Esc: "Zamknij", which asks first.
         P.X("xdotool key Escape");
         ASSERT_TRUE(Czekaj([&] { return !Okno(P, "UWAGA").empty(); })) << Opis(P);
@@ -1602,7 +1629,7 @@ TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstF
     std::string Id, Ik;
     auto Prog = UruchomZaIkona(P, Id, Ik);
     ASSERT_FALSE(Ik.empty());
-    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    ASSERT_TRUE(Konfiguracja(P, Id)) << Opis(P);
     // In the middle of the screen, where the questions come.
     P.X("xdotool windowmove " + Id + " 190 40");
     ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
@@ -1691,7 +1718,7 @@ TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOve
     std::string Id, Ik;
     auto Prog = UruchomZaIkona(P, Id, Ik);
     ASSERT_FALSE(Ik.empty());
-    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    ASSERT_TRUE(Konfiguracja(P, Id)) << Opis(P);
     P.X("xdotool windowmove " + Id + " 190 40");
     ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
     const Prostokat Gl = Miejsce(P, Id);
@@ -1771,7 +1798,7 @@ TEST_F(NaPulpicie, AfterAFormClosedByTheKeyboardTheKeysGoBackToTheWindowItWasOpe
   std::string Id, Ik;
   auto Prog = UruchomZaIkona(P, Id, Ik);
   ASSERT_FALSE(Ik.empty());
-  ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+  ASSERT_TRUE(Konfiguracja(P, Id)) << Opis(P);
   P.X("xdotool windowmove " + Id + " 190 40");
   ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
   const Prostokat Gl = Miejsce(P, Id);
