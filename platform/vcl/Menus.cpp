@@ -6,7 +6,6 @@
 #include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
 #include <QtCore/QScopedValueRollback>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidgetAction>
@@ -383,12 +382,14 @@ void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TM
     }
 }
 
-// A window hidden a moment ago keeps the focus for Qt until the X server's
-// word that it lost it has stood a while unanswered; the application then
-// counts as left and closes a menu open by then, before the user saw it. The
-// menu waits for that word (a fraction of a second) before it opens; one
-// asked for meanwhile (a second click) opens none of its own, nor does one
-// whose program was told to end meanwhile.
+// A window hidden a moment ago keeps the focus for Qt until the word that it
+// lost it comes from the X server; the application then counts as left and
+// closes a menu open by then, before the user saw it. The menu opens once no
+// hidden window has the focus, which the program makes certain by telling
+// itself that word: the server's can come late on a busy machine, and a wait
+// bounded by a time let the menu open first and close unseen. One asked for
+// meanwhile (a second click) opens none of its own, nor does one whose
+// program was told to end meanwhile.
 bool MenuMayOpen()
 {
     static bool Waiting = false;
@@ -398,15 +399,16 @@ bool MenuMayOpen()
         QWindow* F = QGuiApplication::focusWindow();
         return F && !F->isVisible();
     };
-    if (Stale()) {
+    // Off X there is no word to send, nor was such a close seen: it opens.
+    if (Stale() && vclqt::TellFocusLost(QGuiApplication::focusWindow())) {
         const QScopedValueRollback<bool> Guard(Waiting, true);
         QEventLoop Loop;
-        QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &Loop, [&] {
-            if (!Stale())
+            if (!Stale() || !vclqt::TellFocusLost(QGuiApplication::focusWindow()))
                 Loop.quit();
         });
-        Loop.exec();
+        if (Stale())
+            Loop.exec();
     }
     return !Application->Terminated();
 }

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QWindow>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QContextMenuEvent>
@@ -202,6 +203,23 @@ std::set<quint32> KeysDown()
         free(R);
     }
     return Down;
+}
+
+bool TellFocusLost(QWindow* W)
+{
+    xcb_connection_t* C = XConnection();
+    if (!C || !W || !W->handle())
+        return false;
+    // To the window's own client (no event mask): to the program only.
+    char Event[32] = {};
+    auto* Ev = reinterpret_cast<xcb_focus_out_event_t*>(Event);
+    Ev->response_type = XCB_FOCUS_OUT;
+    Ev->detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    Ev->event = static_cast<xcb_window_t>(W->winId());
+    Ev->mode = XCB_NOTIFY_MODE_NORMAL;
+    xcb_send_event(C, 0, Ev->event, XCB_EVENT_MASK_NO_EVENT, Event);
+    xcb_flush(C);
+    return true;
 }
 
 void AskMinimised(QWidget* W)

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPixmap>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QSystemTrayIcon>
 
 #include <cstring>
@@ -38,7 +39,14 @@ protected:
         const bool Press = E->type() == QEvent::MouseButtonPress;
         const bool Release = E->type() == QEvent::MouseButtonRelease;
         const bool Double = E->type() == QEvent::MouseButtonDblClick;
-        if (!(Press || Release || Double) || !Obj->inherits("QSystemTrayIconSys"))
+        if (!(Press || Release || Double))
+            return false;
+        // A click on the icon just after the program hid a window can come
+        // from the X server as that window's (seen on a busy machine): it is
+        // the icon's where it lies on it, since no hidden window can have
+        // had it.
+        auto* Hidden = qobject_cast<QWindow*>(Obj);
+        if (!Obj->inherits("QSystemTrayIconSys") && !(Hidden && !Hidden->isVisible()))
             return false;
         auto* M = static_cast<QMouseEvent*>(E);
         for (auto& [Key, T] : Icons())

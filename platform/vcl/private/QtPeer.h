@@ -166,6 +166,10 @@ void LeaveMinimisedWhileHidden(QWidget* W);
 // On X, tell the window manager of a mapped window what the window's own
 // state already says (elsewhere nothing is needed): minimise it.
 void AskMinimised(QWidget* W);
+// On X, tells Qt that a hidden window of the program no longer has the
+// focus, as the X server's own word does, which can come late; false where
+// nothing was sent.
+bool TellFocusLost(QWindow* W);
 // The keys held down now, by the platform's key codes (a key event's native
 // scan code); none where the platform cannot tell.
 std::set<quint32> KeysDown();
